@@ -1,0 +1,23 @@
+#include "CmorvaneApp.h"
+
+#include "c_morvane_main_window.h"
+#include "c_start_page_snapshot.h"
+
+CmorvaneApp::CmorvaneApp(int& argc, char** argv) : QApplication(prepare(argc), argv) {
+  setOrganizationName(QStringLiteral("morvane"));
+  setApplicationName(QStringLiteral("morvane"));
+}
+
+int& CmorvaneApp::prepare(int& argc) {
+  // The embedded browser shares its rendering context with the widgets; this has to
+  // be said before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  return argc;
+}
+
+bool CmorvaneApp::init_instance() {
+  c_morvane_main_window main_window;
+  c_start_page_snapshot snapshot(main_window);
+  main_window.exec();
+  return false;
+}

@@ -1,0 +1,48 @@
+#include "catalogue.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace morvane_service {
+
+namespace {
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  return fields;
+}
+
+}  // namespace
+
+bool catalogue::load(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "no catalogue at " + file.string();
+    return false;
+  }
+  tracks_.clear();
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    auto fields = split_tabs(line);
+    if (fields.size() != 6) {
+      error = file.string() + ":" + std::to_string(number) + ": expected 6 fields";
+      return false;
+    }
+    tracks_.push_back(
+        {fields[0], std::stoi(fields[1]), std::stoi(fields[2]), fields[3], fields[4], fields[5]});
+  }
+  return true;
+}
+
+const catalogue_track* catalogue::find(std::string_view path) const {
+  for (const auto& track : tracks_) {
+    if (track.path == path) return &track;
+  }
+  return nullptr;
+}
+
+}  // namespace morvane_service

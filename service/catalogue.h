@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane_service {
+
+struct catalogue_track {
+  std::string path;  // relative to the media library folder
+  int seconds = 0;
+  int frequency_hz = 0;
+  std::string title_en;
+  std::string title_zh;
+  std::string album;
+};
+
+// The tracks the service offers, as listed in catalogue.tsv of its data folder.
+class catalogue {
+ public:
+  bool load(const std::filesystem::path& file, std::string& error);
+  const std::vector<catalogue_track>& tracks() const { return tracks_; }
+  const catalogue_track* find(std::string_view path) const;
+
+ private:
+  std::vector<catalogue_track> tracks_;
+};
+
+}  // namespace morvane_service

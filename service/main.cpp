@@ -1,0 +1,85 @@
+// morvane-service: the bundled stand-in of the music service, on loopback only.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "service_server.h"
+
+namespace {
+
+struct options {
+  std::string host = "127.0.0.1";
+  int port = MORVANE_SERVICE_PORT;
+  std::string data_dir = MORVANE_SERVICE_DATA_DIR;
+};
+
+[[noreturn]] void usage(const char* problem) {
+  std::fprintf(stderr,
+               "morvane-service: %s\n"
+               "usage: morvane-service [--listen 127.0.0.1:PORT] [--data DIR]\n"
+               "  PORT 0 picks a free port and prints it\n",
+               problem);
+  std::exit(2);
+}
+
+bool parse_listen(std::string_view text, options& chosen) {
+  auto colon = text.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  auto host = std::string(text.substr(0, colon));
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  char* end = nullptr;
+  auto port_text = std::string(text.substr(colon + 1));
+  long port = std::strtol(port_text.c_str(), &end, 10);
+  if (port_text.empty() || *end != '\0' || port < 0 || port > 65535) return false;
+  chosen.host = host;
+  chosen.port = static_cast<int>(port);
+  return true;
+}
+
+options parse(int argc, char** argv) {
+  options chosen;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (i + 1 >= argc) usage(("missing value after " + std::string(arg)).c_str());
+    if (arg == "--listen") {
+      if (!parse_listen(argv[++i], chosen)) usage("--listen takes HOST:PORT");
+    } else if (arg == "--data") {
+      chosen.data_dir = argv[++i];
+    } else {
+      usage(("unknown argument " + std::string(arg)).c_str());
+    }
+  }
+  return chosen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto chosen = parse(argc, argv);
+
+  // Block the stop signals before any server thread exists, then wait for one here.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  morvane_service::service_server server(chosen.data_dir);
+  std::string error;
+  if (!server.bind(chosen.host, chosen.port, error)) {
+    std::fprintf(stderr, "morvane-service: %s\n", error.c_str());
+    return 3;
+  }
+  server.start();
+  std::printf("morvane-service: listening on %s\n", server.base_url().c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&stop_signals, &received);
+  server.stop();
+  return 0;
+}

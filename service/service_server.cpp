@@ -1,0 +1,90 @@
+#include "service_server.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "client_pages.h"
+#include "media_library.h"
+
+namespace morvane_service {
+
+namespace {
+
+// httplib's default sets SO_REUSEPORT, which would let a second service bind a port
+// that is already serving; SO_REUSEADDR alone only permits a quick restart.
+void reuse_address_only(socket_t sock) {
+  int yes = 1;
+  setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+}  // namespace
+
+bool is_loopback_host(const std::string& host) {
+  if (host == "localhost" || host == "::1") return true;
+  in_addr address{};
+  if (inet_pton(AF_INET, host.c_str(), &address) != 1) return false;
+  return (ntohl(address.s_addr) >> 24) == 127;
+}
+
+service_server::service_server(std::filesystem::path data_dir) {
+  state_.data_dir = std::move(data_dir);
+  server_.set_socket_options(reuse_address_only);
+  register_routes();
+}
+
+service_server::~service_server() {
+  stop();
+}
+
+void service_server::register_routes() {
+  register_client_pages(server_, state_);
+  register_media_library(server_, state_);
+}
+
+bool service_server::bind(const std::string& host, int port, std::string& error) {
+  if (!is_loopback_host(host)) {
+    error = "refusing to listen on " + host + ": the service serves loopback addresses only";
+    return false;
+  }
+  if (!state_.tracks.load(state_.data_dir / "catalogue.tsv", error)) return false;
+  errno = 0;
+  int bound =
+      port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
+  if (bound <= 0) {
+    error = "cannot listen on " + host + ":" + std::to_string(port) + ": " +
+            (errno ? std::strerror(errno) : "address not available");
+    return false;
+  }
+  host_ = host;
+  port_ = bound;
+  return true;
+}
+
+std::string service_server::base_url() const {
+  auto host = host_.find(':') == std::string::npos ? host_ : "[" + host_ + "]";
+  return "http://" + host + ":" + std::to_string(port_);
+}
+
+void service_server::run() {
+  server_.listen_after_bind();
+  finished_ = true;
+}
+
+void service_server::start() {
+  thread_ = std::thread([this] { run(); });
+  // stop() is only heard once the server runs, so wait for that before returning.
+  while (!server_.is_running() && !finished_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void service_server::stop() {
+  server_.stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace morvane_service

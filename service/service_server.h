@@ -1,0 +1,46 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "service_state.h"
+
+namespace morvane_service {
+
+// The bundled service: binds a loopback address, then serves on its own threads
+// (start) or on the caller's thread (run) until stop.
+class service_server {
+ public:
+  explicit service_server(std::filesystem::path data_dir);
+  ~service_server();
+  service_server(const service_server&) = delete;
+  service_server& operator=(const service_server&) = delete;
+
+  // Loads the catalogue and binds host:port; port 0 picks a free port. Refuses
+  // addresses other than loopback and ports already in use.
+  bool bind(const std::string& host, int port, std::string& error);
+  int port() const { return port_; }
+  std::string base_url() const;
+
+  void run();
+  void start();
+  void stop();
+
+ private:
+  void register_routes();
+
+  service_state state_;
+  httplib::Server server_;
+  std::string host_;
+  int port_ = 0;
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
+};
+
+bool is_loopback_host(const std::string& host);
+
+}  // namespace morvane_service

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+#include "catalogue.h"
+#include "session_store.h"
+#include "user_directory.h"
+
+namespace morvane_service {
+
+// Everything the request handlers share. The catalogue and the users are fixed once
+// the service listens; sessions change and guard themselves.
+struct service_state {
+  std::filesystem::path data_dir;
+  catalogue tracks;
+  user_directory users;
+  session_store sessions;
+};
+
+}  // namespace morvane_service

@@ -1,0 +1,98 @@
+#include "media_library.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "catalogue.h"
+#include "running_service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The status code of a GET sent byte for byte as written: no client tidies the path.
+int raw_get_status(int port, const std::string& path) {
+  int sock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    close(sock);
+    return -1;
+  }
+  std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  send(sock, request.data(), request.size(), 0);
+  char head[32] = {};
+  auto got = recv(sock, head, sizeof(head) - 1, MSG_WAITALL);
+  close(sock);
+  if (got < 12) return -1;
+  return std::stoi(std::string(head + 9, 3));
+}
+
+TEST(media_library, serves_every_catalogue_track_whole_with_its_length) {
+  running_service service;
+  morvane_service::catalogue tracks;
+  std::string error;
+  ASSERT_TRUE(tracks.load(fs::path(MORVANE_SERVICE_DATA_DIR) / "catalogue.tsv", error)) << error;
+  ASSERT_GE(tracks.tracks().size(), 4u);
+
+  httplib::Client client(service.base_url());
+  for (const auto& track : tracks.tracks()) {
+    auto file = fs::path(MORVANE_SERVICE_DATA_DIR) / "media.lib" / track.path;
+    auto reply = client.Get("/media.lib/" + track.path);
+    ASSERT_TRUE(reply) << track.path;
+    EXPECT_EQ(reply->status, 200) << track.path;
+    EXPECT_EQ(reply->get_header_value("Content-Length"), std::to_string(fs::file_size(file)));
+    ASSERT_EQ(reply->body.size(), fs::file_size(file)) << track.path;
+    if (track.path.ends_with(".wma")) {
+      // The ASF header object's identifier opens every WMA file.
+      EXPECT_EQ(reply->body.substr(0, 4), std::string("\x30\x26\xB2\x75", 4)) << track.path;
+      EXPECT_EQ(reply->get_header_value("Content-Type"), "audio/x-ms-wma");
+    } else {
+      EXPECT_TRUE(reply->body.starts_with("ID3") ||
+                  static_cast<unsigned char>(reply->body[0]) == 0xFF)
+          << track.path;
+      EXPECT_EQ(reply->get_header_value("Content-Type"), "audio/mpeg");
+    }
+  }
+}
+
+TEST(media_library, never_serves_a_file_outside_its_folder) {
+  running_service service;
+  ASSERT_EQ(raw_get_status(service.port(), "/media.lib/sea/morning_tide.mp3"), 200);
+  const char* refused[] = {
+      "/media.lib/../catalogue.tsv",     "/media.lib/sea/../../catalogue.tsv",
+      "/media.lib/%2e%2e/catalogue.tsv", "/media.lib/sea/%2E%2E/%2E%2E/catalogue.tsv",
+      "/media.lib/..%2fcatalogue.tsv",   "/media.lib//etc/passwd",
+      "/media.lib/sea/missing.mp3",      "/media.lib/sea",
+  };
+  for (const char* path : refused) {
+    int status = raw_get_status(service.port(), path);
+    EXPECT_TRUE(status == 404 || status == 400) << path << " answered " << status;
+  }
+}
+
+TEST(media_library, a_link_leading_out_of_the_folder_is_refused) {
+  auto root = fs::temp_directory_path() / ("morvane_media_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "media.lib");
+  std::ofstream(root / "secret.txt") << "secret";
+  std::ofstream(root / "media.lib" / "inside.mp3") << "ok";
+  fs::create_symlink(root / "secret.txt", root / "media.lib" / "escape.mp3");
+
+  EXPECT_TRUE(morvane_service::media_file_inside(root / "media.lib", "inside.mp3"));
+  EXPECT_FALSE(morvane_service::media_file_inside(root / "media.lib", "escape.mp3"));
+  EXPECT_FALSE(morvane_service::media_file_inside(root / "media.lib", ""));
+  EXPECT_FALSE(morvane_service::media_file_inside(root / "media.lib", "/etc/passwd"));
+  fs::remove_all(root);
+}
+
+}  // namespace
