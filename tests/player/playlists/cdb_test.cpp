@@ -360,7 +360,7 @@ TEST_F(cdb_test, a_writer_thread_and_a_reader_thread_each_with_its_own_object) {
       counts_only_grow = counts_only_grow && seen.size() >= last_count;
       last_count = seen.size();
       std::string counted = db.scalar(play_list_sql::count_rows(0), "nx");
-      counts_only_grow = counts_only_grow && std::stoul(counted) >= last_count;
+      counts_only_grow = counts_only_grow && !counted.empty() && std::stoul(counted) >= last_count;
       ++reads;
     }
   });
