@@ -248,11 +248,11 @@ TEST_F(cdb_test, connection_strings) {
     std::string connection_string;
     std::string expected_box;  // empty: opens
   } rows[] = {
-      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file_, ""},
+      {"Provider=Any.Provider.4.0;Data Source=" + file_, ""},
       {" data source = " + file_ + " ;Persist Security Info=False", ""},
       {"Provider=x;Data Source=\"" + odd_file + "\";Mode=Share Deny None", ""},
       {"file:" + file_ + "?mode=rw", ""},
-      {"Provider=Microsoft.Jet.OLEDB.4.0;", "the connection string names no Data Source"},
+      {"Provider=Any.Provider.4.0;", "the connection string names no Data Source"},
       {"", "the connection string names no Data Source"},
       {"Data Source=" + text_file, "file is not a database: " + text_file},
   };
