@@ -1,0 +1,72 @@
+#include "c_config_store.h"
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A fresh settings object per call keeps the no-cache contract: QSettings re-reads the
+// file when another process has changed it.
+class section_settings {
+ public:
+  section_settings()
+      : settings_(QSettings::NativeFormat, QSettings::UserScope,
+                  QString::fromLatin1(c_config_store::organisation),
+                  QString::fromLatin1(c_config_store::application)) {
+    settings_.beginGroup(QString::fromLatin1(c_config_store::section));
+  }
+  QSettings& operator*() { return settings_; }
+  QSettings* operator->() { return &settings_; }
+
+ private:
+  QSettings settings_;
+};
+
+std::optional<int> parse_int32(const std::string& text) {
+  std::int64_t number = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if (number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(number);
+}
+
+bool write_value(const std::string& entry, const QVariant& value) {
+  section_settings settings;
+  settings->setValue(QString::fromStdString(entry), value);
+  settings->sync();
+  return settings->status() == QSettings::NoError;
+}
+
+}  // namespace
+
+int c_config_store::read_int(const std::string& entry, int default_value) {
+  section_settings settings;
+  QVariant value = settings->value(QString::fromStdString(entry));
+  if (!value.isValid() || !value.canConvert<QString>()) return default_value;
+  return parse_int32(value.toString().toStdString()).value_or(default_value);
+}
+
+std::string c_config_store::read_string(const std::string& entry,
+                                        const std::string& default_value) {
+  section_settings settings;
+  QVariant value = settings->value(QString::fromStdString(entry));
+  if (!value.isValid()) return default_value;
+  return value.toString().toStdString();
+}
+
+bool c_config_store::write_int(const std::string& entry, int value) {
+  return write_value(entry, QVariant(value));
+}
+
+bool c_config_store::write_string(const std::string& entry, const std::string& value) {
+  return write_value(entry, QVariant(QString::fromStdString(value)));
+}

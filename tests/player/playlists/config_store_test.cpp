@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QString>
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "c_config_store.h"
+#include "config_entries.h"
+#include "spawned_process.h"
+
+namespace {
+
+class config_store_test : public testing::Test {
+ protected:
+  // Every test starts as a fresh user: nothing stored in the section.
+  void SetUp() override {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "morvane", "morvane");
+    settings.clear();
+    settings.sync();
+  }
+
+  // Runs the helper program, a separate process, and gives what it printed.
+  static std::string run_helper(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{PLAYLISTS_TEST_HELPER};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto output = std::filesystem::path(testing::TempDir()) / "config_store_helper.out";
+    spawned_process child(argv, output);
+    int status = child.wait(30000);
+    EXPECT_EQ(status, 0) << "helper failed: " << child.output();
+    return child.output();
+  }
+};
+
+TEST_F(config_store_test, fresh_user_reads_every_default) {
+  struct {
+    std::string entry;
+    int expected;
+  } rows[] = {
+      {config_entries::volume_percent, 81},       {config_entries::current_play_list_id, 0},
+      {config_entries::current_show_id, 0},       {config_entries::current_item_index(0), 0},
+      {config_entries::current_item_index(1), 0}, {config_entries::button_state(9510), 0},
+      {config_entries::button_state(9511), 0},    {config_entries::button_state(9520), 0},
+      {config_entries::button_state(9521), 0},    {config_entries::button_state(9530), 0},
+      {config_entries::button_state(9531), 0},
+  };
+  EXPECT_EQ(config_entries::volume_percent_default, 81);
+  for (const auto& row : rows) {
+    int default_value =
+        row.entry == config_entries::volume_percent ? config_entries::volume_percent_default : 0;
+    EXPECT_EQ(c_config_store::read_int(row.entry, default_value), row.expected) << row.entry;
+  }
+  EXPECT_EQ(c_config_store::read_string(config_entries::skin_dir, config_entries::skin_dir_default),
+            "murrey");
+  EXPECT_EQ(c_config_store::read_string(config_entries::path, "none"), "none");
+}
+
+TEST_F(config_store_test, entry_names_are_the_stored_names) {
+  EXPECT_EQ(config_entries::current_item_index(0), "m_n_current_play_item_index_0");
+  EXPECT_EQ(config_entries::current_item_index(1), "m_n_current_play_item_index_1");
+  EXPECT_EQ(config_entries::button_state(9510), "c_button_ex.9510");
+
+  // The store's own file layout: the section is a group of the per-user settings.
+  ASSERT_TRUE(c_config_store::write_int(config_entries::button_state(9521), 1));
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "morvane", "morvane");
+  EXPECT_EQ(settings.value("morvane.config/c_button_ex.9521").toInt(), 1);
+}
+
+TEST_F(config_store_test, integers_round_trip) {
+  for (int value : {0, 1, -1, 81, 101, INT_MAX, INT_MIN}) {
+    ASSERT_TRUE(c_config_store::write_int(config_entries::volume_percent, value));
+    EXPECT_EQ(c_config_store::read_int(config_entries::volume_percent, 81), value);
+  }
+}
+
+TEST_F(config_store_test, strings_round_trip) {
+  for (const std::string value :
+       {"", "murrey", "/opt/morvane app/morvane", "播放列表 分类列表", "a=b;c,d \"e\" [f]"}) {
+    ASSERT_TRUE(c_config_store::write_string(config_entries::skin_dir, value));
+    EXPECT_EQ(c_config_store::read_string(config_entries::skin_dir, "murrey"), value);
+  }
+}
+
+TEST_F(config_store_test, stored_value_that_is_not_a_32_bit_integer_reads_as_default) {
+  struct {
+    std::string stored;
+    int expected;
+  } rows[] = {
+      {"abc", 81}, {"", 81},           {"12abc", 81},           {"1.5", 81},
+      {" 5", 81},  {"2147483648", 81}, {"-2147483649", 81},     {"99999999999999999999", 81},
+      {"-1", -1},  {"101", 101},       {"2147483647", INT_MAX}, {"0", 0},
+  };
+  for (const auto& row : rows) {
+    ASSERT_TRUE(c_config_store::write_string(config_entries::volume_percent, row.stored));
+    EXPECT_EQ(c_config_store::read_int(config_entries::volume_percent, 81), row.expected)
+        << "stored \"" << row.stored << "\"";
+  }
+}
+
+TEST_F(config_store_test, another_process_sees_a_write_at_once_both_ways) {
+  for (const std::string path : {"/opt/morvane/morvane", "/home/林/应用/morvane"}) {
+    ASSERT_TRUE(c_config_store::write_string(config_entries::path, path));
+    EXPECT_EQ(run_helper({"read-string", config_entries::path}), path);
+  }
+  // And a value another process wrote is what this process reads next, not a cached one.
+  for (const std::string skin : {"azure", "murrey"}) {
+    run_helper({"write-string", config_entries::skin_dir, skin});
+    EXPECT_EQ(c_config_store::read_string(config_entries::skin_dir, "none"), skin);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <thread>
+
+#include "c_error_box.h"
+#include "captured_error_boxes.h"
+#include "qt_wait.h"
+
+namespace {
+
+struct shown_box {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString text;
+  bool seen = false;
+};
+
+// Answers the first modal message box that appears and records what it showed.
+class box_answerer {
+ public:
+  box_answerer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || shown_.seen) return;
+      shown_ = {box->icon(), box->text(), true};
+      box->accept();
+    });
+    timer_.start(10);
+  }
+  const shown_box& shown() const { return shown_; }
+
+ private:
+  QTimer timer_;
+  shown_box shown_;
+};
+
+TEST(error_box_test, shows_a_modal_stop_box_on_the_interface_thread) {
+  box_answerer answerer;
+  c_error_box::show("ExeSql ->: no such table\r\ninsert");
+  ASSERT_TRUE(answerer.shown().seen);
+  EXPECT_EQ(answerer.shown().icon, QMessageBox::Critical);
+  EXPECT_EQ(answerer.shown().text, QString("ExeSql ->: no such table\r\ninsert"));
+}
+
+TEST(error_box_test, a_box_from_a_worker_thread_is_shown_on_the_interface_thread) {
+  box_answerer answerer;
+  std::thread worker([] { c_error_box::show("连接数据库发生异常"); });
+  // The worker does not wait for the box.
+  worker.join();
+  ASSERT_TRUE(wait_until([&] { return answerer.shown().seen; }, 10000));
+  EXPECT_EQ(answerer.shown().icon, QMessageBox::Critical);
+  EXPECT_EQ(answerer.shown().text, QString("连接数据库发生异常"));
+}
+
+TEST(error_box_test, a_capture_takes_boxes_from_every_thread_and_restores_the_real_box) {
+  {
+    captured_error_boxes boxes;
+    c_error_box::show("one");
+    std::thread([] { c_error_box::show("two"); }).join();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"one", "two"}));
+  }
+  box_answerer answerer;
+  c_error_box::show("three");
+  EXPECT_TRUE(answerer.shown().seen);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// Test main of the play list tests: offscreen Qt with private settings and runtime
+// folders, and an application object so error boxes can really be shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "qt_test_environment.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  qt_test_environment environment;
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
