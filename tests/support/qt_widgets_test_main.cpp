@@ -1,5 +1,5 @@
-// Test main of the play list tests: offscreen Qt with private settings and runtime
-// folders, and an application object so error boxes can really be shown.
+// Test main for tests of widgets and message boxes that need no embedded browser:
+// offscreen Qt with private settings and runtime folders, a plain application object.
 #include <gtest/gtest.h>
 
 #include <QApplication>
