@@ -1,0 +1,34 @@
+#include "c_menu_ex.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <algorithm>
+
+std::unique_ptr<QMenu> c_menu_ex::build(const std::vector<item>& table,
+                                        const std::vector<int>& removed_positions, QWidget* owner) {
+  auto menu = std::make_unique<QMenu>(owner);
+  for (size_t position = 0; position < table.size(); ++position) {
+    const bool removed = std::find(removed_positions.begin(), removed_positions.end(),
+                                   static_cast<int>(position)) != removed_positions.end();
+    if (removed) continue;
+    const item& entry = table[position];
+    if (entry.id == 0 && entry.text.isEmpty()) {
+      menu->addSeparator();
+    } else {
+      menu->addAction(entry.text)->setData(entry.id);
+    }
+  }
+  return menu;
+}
+
+int c_menu_ex::track(const std::vector<item>& table, const std::vector<int>& removed_positions,
+                     QWidget* owner) {
+  return track_at(table, removed_positions, owner, QCursor::pos());
+}
+
+int c_menu_ex::track_at(const std::vector<item>& table, const std::vector<int>& removed_positions,
+                        QWidget* owner, const QPoint& at) {
+  std::unique_ptr<QMenu> menu = build(table, removed_positions, owner);
+  QAction* chosen = menu->exec(at);
+  return chosen ? chosen->data().toInt() : 0;
+}
