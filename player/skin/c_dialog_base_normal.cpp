@@ -20,7 +20,6 @@ constexpr int close_area_width = 32;
 c_dialog_base_normal::c_dialog_base_normal(QWidget* parent)
     : QDialog(parent), title_font_(create_font(QStringLiteral("Tahoma"), 14, true)) {
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-  compute_geometry();
 }
 
 void c_dialog_base_normal::showEvent(QShowEvent* event) {
@@ -30,7 +29,6 @@ void c_dialog_base_normal::showEvent(QShowEvent* event) {
 
 void c_dialog_base_normal::init_dialog() {
   initialised_ = true;
-  compute_geometry();
   if (QWidget* owner = parentWidget()) {
     const QPoint centre = owner->mapToGlobal(owner->rect().center());
     move(centre - rect().center());
@@ -43,16 +41,17 @@ void c_dialog_base_normal::init_dialog() {
   }
 }
 
-void c_dialog_base_normal::resizeEvent(QResizeEvent* event) {
-  compute_geometry();
-  QDialog::resizeEvent(event);
+// The client area's left and top are 0, its right and bottom the dialog's size.
+QRect c_dialog_base_normal::title_rect() const {
+  return ltrb(1, 1, width() - 1, title_bottom);
 }
 
-void c_dialog_base_normal::compute_geometry() {
-  const int l = 0, t = 0, r = width(), b = height();
-  title_rect_ = ltrb(l + 1, t + 1, r - 1, title_bottom);
-  body_rect_ = ltrb(l + 1, title_bottom, r - 1, b - 1);
-  close_rect_ = ltrb(r - 17, t + 7, r - 9, t + 16);
+QRect c_dialog_base_normal::body_rect() const {
+  return ltrb(1, title_bottom, width() - 1, height() - 1);
+}
+
+QRect c_dialog_base_normal::close_rect() const {
+  return ltrb(width() - 17, 7, width() - 9, 16);
 }
 
 void c_dialog_base_normal::paintEvent(QPaintEvent*) {
@@ -60,17 +59,17 @@ void c_dialog_base_normal::paintEvent(QPaintEvent*) {
   c_mem_dc surface(this, target, rect(), false);
   QPainter& painter = surface.painter();
   painter.fillRect(rect(), skin_colours::simple_background);
-  painter.fillRect(title_rect_, skin_colours::simple_title_strip);
+  painter.fillRect(title_rect(), skin_colours::simple_title_strip);
   painter.setFont(title_font_);
   painter.setPen(skin_colours::default_text);
-  painter.drawText(title_rect_.adjusted(title_text_inset, 0, 0, 0),
+  painter.drawText(title_rect().adjusted(title_text_inset, 0, 0, 0),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
-  draw_image_stretched(painter, "dialogTitleClose.bmp", close_rect_);
-  painter.fillRect(body_rect_, Qt::white);
+  draw_image_stretched(painter, "dialogTitleClose.bmp", close_rect());
+  painter.fillRect(body_rect(), Qt::white);
 }
 
 bool c_dialog_base_normal::in_drag_area(QPoint p) const {
-  return title_rect_.adjusted(0, 0, -close_area_width, 0).contains(p);
+  return title_rect().adjusted(0, 0, -close_area_width, 0).contains(p);
 }
 
 void c_dialog_base_normal::mousePressEvent(QMouseEvent* event) {
@@ -90,7 +89,7 @@ void c_dialog_base_normal::mouseMoveEvent(QMouseEvent* event) {
 void c_dialog_base_normal::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     dragging_ = false;
-    if (close_rect_.contains(event->position().toPoint())) {
+    if (close_rect().contains(event->position().toPoint())) {
       reject();
       return;
     }

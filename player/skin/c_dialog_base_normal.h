@@ -14,13 +14,12 @@ class c_dialog_base_normal : public QDialog {
   explicit c_dialog_base_normal(QWidget* parent = nullptr);
 
   const QFont& title_font() const { return title_font_; }
-  QRect title_rect() const { return title_rect_; }
-  QRect body_rect() const { return body_rect_; }
-  QRect close_rect() const { return close_rect_; }
+  QRect title_rect() const;
+  QRect body_rect() const;
+  QRect close_rect() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -28,13 +27,9 @@ class c_dialog_base_normal : public QDialog {
 
  private:
   void init_dialog();
-  void compute_geometry();
   bool in_drag_area(QPoint p) const;
 
   QFont title_font_;
-  QRect title_rect_;
-  QRect body_rect_;
-  QRect close_rect_;
   bool initialised_ = false;
   bool dragging_ = false;
   QPoint drag_offset_;
