@@ -23,12 +23,7 @@ std::unique_ptr<QMenu> c_menu_ex::build(const std::vector<item>& table,
 
 int c_menu_ex::track(const std::vector<item>& table, const std::vector<int>& removed_positions,
                      QWidget* owner) {
-  return track_at(table, removed_positions, owner, QCursor::pos());
-}
-
-int c_menu_ex::track_at(const std::vector<item>& table, const std::vector<int>& removed_positions,
-                        QWidget* owner, const QPoint& at) {
   std::unique_ptr<QMenu> menu = build(table, removed_positions, owner);
-  QAction* chosen = menu->exec(at);
+  QAction* chosen = menu->exec(QCursor::pos());
   return chosen ? chosen->data().toInt() : 0;
 }

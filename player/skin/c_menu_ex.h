@@ -5,7 +5,6 @@
 #include <vector>
 
 class QMenu;
-class QPoint;
 class QWidget;
 
 // A popup menu built from a table of command ids and texts, with some entries left out
@@ -25,6 +24,4 @@ class c_menu_ex {
   // Shows that menu at the cursor and returns the chosen id, 0 when dismissed.
   static int track(const std::vector<item>& table, const std::vector<int>& removed_positions,
                    QWidget* owner);
-  static int track_at(const std::vector<item>& table, const std::vector<int>& removed_positions,
-                      QWidget* owner, const QPoint& at);
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include "skin_test_support.h"
 
@@ -45,6 +48,30 @@ TEST(c_menu_ex_test, leaves_out_the_listed_positions_of_the_table) {
     EXPECT_EQ(shape(*menu), row.expected);
     EXPECT_EQ(menu->parentWidget(), &owner);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next popup menu: picks the entry `steps` down from the top, or dismisses it.
+void answer_popup(int steps) {
+  QTimer::singleShot(50, [steps] {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    if (steps < 0) return QTest::keyClick(popup, Qt::Key_Escape);
+    for (int i = 0; i < steps; ++i) QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+  });
+}
+
+TEST(c_menu_ex_test, track_returns_the_chosen_id_or_0_when_dismissed) {
+  QWidget owner;
+  owner.show();
+  answer_popup(2);  // the first Down selects the first entry; separators are skipped
+  EXPECT_EQ(c_menu_ex::track(table, {1}, &owner), 384);
+  answer_popup(-1);
+  EXPECT_EQ(c_menu_ex::track(table, {}, &owner), 0);
 }
 
 }  // namespace

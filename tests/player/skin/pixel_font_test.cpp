@@ -88,7 +88,7 @@ TEST_F(pixel_font_test, draws_every_character_of_its_table_pixel_for_pixel) {
     EXPECT_EQ(QFontMetrics(font).horizontalAdvance(c), width + 1);
   }
   // Lower case is drawn with the capitals, so mixed-case texts stay legible.
-  EXPECT_EQ(rendered(font, 'p', 5), glyphs.at('P'));
+  EXPECT_EQ(rendered(font, 'p', static_cast<int>(glyphs.at('P')[0].size())), glyphs.at('P'));
 }
 
 }  // namespace
