@@ -1,6 +1,7 @@
 #include "skin_drawing.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 #include "c_mem_dc.h"
 #include "skin_image_path.h"
@@ -58,6 +59,10 @@ QImage builtin_bitmap(int id) {
   QImage image(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
   if (image.isNull()) return image;
   return with_colour_key(image);
+}
+
+QIcon program_icon() {
+  return QIcon(QPixmap::fromImage(builtin_bitmap(160)));
 }
 
 void draw_3d_frame(QPainter& painter, const QRect& rect, const QColor& top_left,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QRect>
 #include <string>
@@ -33,6 +34,9 @@ QFont create_font(const QString& face, int height, bool bold);
 
 // A built-in bitmap of the program (148, 150, 151, 160, 162), with magenta transparent.
 QImage builtin_bitmap(int id);
+
+// The program's icon (built-in bitmap 160, 16 x 16) for windows and the tray.
+QIcon program_icon();
 
 // A 3-D frame one pixel wide: top and left edges in top_left, bottom and right edges
 // in bottom_right.

@@ -143,4 +143,11 @@ TEST_F(skin_drawing_test, builtin_bitmaps_have_their_sizes) {
   EXPECT_TRUE(builtin_bitmap(999).isNull());
 }
 
+TEST_F(skin_drawing_test, the_program_icon_is_bitmap_160_with_transparent_corners) {
+  const QImage icon = program_icon().pixmap(16, 16).toImage();
+  ASSERT_EQ(icon.size(), QSize(16, 16));
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+  EXPECT_EQ(QColor(icon.pixel(8, 1)), QColor(27, 22, 41));
+}
+
 }  // namespace
