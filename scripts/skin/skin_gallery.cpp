@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
   }
   const QFont status_font = create_font(QStringLiteral("brenick 05_55"), 10, false);
 
-  QImage image(1240, 2400, QImage::Format_RGB32);
+  QImage image(1280, 2400, QImage::Format_RGB32);
   image.fill(page);
   gallery g(image);
   g.heading(16, 8, QStringLiteral("Skin \"murrey\": dialog frames and skinned controls"));
