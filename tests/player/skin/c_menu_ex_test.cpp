@@ -1,0 +1,77 @@
+#include "c_menu_ex.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include "skin_test_support.h"
+
+namespace {
+
+const std::vector<c_menu_ex::item> table = {
+    {388, QStringLiteral("播放")},
+    {385, QStringLiteral("暂停")},
+    {0, {}},
+    {384, QStringLiteral("上一首")},
+    {386, QStringLiteral("下一首")},
+    {32830, QStringLiteral("系统设置")},
+};
+
+// "id:text" per action, "-" for a separator.
+std::vector<std::string> shape(const QMenu& menu) {
+  std::vector<std::string> out;
+  for (QAction* action : menu.actions()) {
+    out.push_back(action->isSeparator() ? std::string("-")
+                                        : std::to_string(action->data().toInt()) + ":" +
+                                              action->text().toStdString());
+  }
+  return out;
+}
+
+TEST(c_menu_ex_test, leaves_out_the_listed_positions_of_the_table) {
+  struct {
+    std::vector<int> removed;
+    std::vector<std::string> expected;
+  } rows[] = {
+      {{}, {"388:播放", "385:暂停", "-", "384:上一首", "386:下一首", "32830:系统设置"}},
+      {{1}, {"388:播放", "-", "384:上一首", "386:下一首", "32830:系统设置"}},
+      // Positions name the table as given, whatever order they come in.
+      {{5, 0, 2}, {"385:暂停", "384:上一首", "386:下一首"}},
+      {{-1, 6, 40}, {"388:播放", "385:暂停", "-", "384:上一首", "386:下一首", "32830:系统设置"}},
+  };
+  for (const auto& row : rows) {
+    QWidget owner;
+    std::unique_ptr<QMenu> menu = c_menu_ex::build(table, row.removed, &owner);
+    EXPECT_EQ(shape(*menu), row.expected);
+    EXPECT_EQ(menu->parentWidget(), &owner);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next popup menu: picks the entry `steps` down from the top, or dismisses it.
+void answer_popup(int steps) {
+  QTimer::singleShot(50, [steps] {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    if (steps < 0) return QTest::keyClick(popup, Qt::Key_Escape);
+    for (int i = 0; i < steps; ++i) QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+  });
+}
+
+TEST(c_menu_ex_test, track_returns_the_chosen_id_or_0_when_dismissed) {
+  QWidget owner;
+  owner.show();
+  answer_popup(2);  // the first Down selects the first entry; separators are skipped
+  EXPECT_EQ(c_menu_ex::track(table, {1}, &owner), 384);
+  answer_popup(-1);
+  EXPECT_EQ(c_menu_ex::track(table, {}, &owner), 0);
+}
+
+}  // namespace
