@@ -21,7 +21,9 @@ class c_cookie_store {
 
   // Makes the handle read and write this store's cookies.
   void attach(CURL* handle);
-  void add_cookie(const http_cookie& cookie);
+  // False (and nothing stored) for a cookie without domain or name, or with a tab or
+  // line break in a field.
+  bool add_cookie(const http_cookie& cookie);
   // Every cookie held, one Netscape cookie-file line each.
   std::vector<std::string> cookie_lines();
   // Forgets every cookie (a new sign-in starts from nothing).
