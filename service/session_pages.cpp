@@ -1,3 +1,5 @@
+// Threads: handlers run on the server's worker threads; sessions are read and changed
+// only through session_store, which locks; the catalogue is fixed once listening.
 #include "session_pages.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Threads: each reply's content provider runs on the server thread of its connection and
+// owns its copy of the body; nothing is shared between replies.
 #include "test_switches.h"
 
 #include <algorithm>

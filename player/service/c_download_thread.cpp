@@ -1,3 +1,5 @@
+// Threads: runs on the download's own thread. Dialog calls are handed to the interface
+// thread in order; the keep-going flag is an atomic shared with the dialog.
 #include "c_download_thread.h"
 
 #include <cerrno>

@@ -1,3 +1,6 @@
+// Threads: this file runs on the HTTP worker thread, except post (any thread, through
+// the queue's mutex) and the calls handed to the interface thread, which touch windows
+// and play list controls only there and only while they exist.
 #include "c_http_worker.h"
 
 #include <chrono>

@@ -1,5 +1,8 @@
 // Downloads to disk against the bundled service: the file written, the progress texts
 // and percent shown to the dialog, the 95 percent rule, stopping early and failures.
+// Threads: the recording dialog is only touched on the interface thread (the test's);
+// the download threads reach it through handed-over calls and share the keep-going
+// flag as an atomic.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 // The HTTP client against the bundled service over loopback: how replies are read,
 // the form POST, and the one cookie store that every request shares.
+// Threads: the cookie test runs requests on two other threads one after the other
+// (joined in between); they share only the process-wide cookie store.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,6 +1,9 @@
 // The HTTP worker against the bundled service: every request kind, its reply to the
 // right window on the interface thread, replies dropped for windows that are gone,
 // and strict arrival order.
+// Threads: the test thread is the interface thread; the worker reaches the recording
+// windows only through calls handed to it, and the posting threads of the order test
+// share only the arrival list, under its mutex.
 #include "http_worker.h"
 
 #include <gtest/gtest.h>
