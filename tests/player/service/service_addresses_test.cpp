@@ -59,6 +59,21 @@ TEST_F(service_addresses, before_login_the_keys_are_sent_bare_and_nothing_is_enc
   EXPECT_EQ(auto_login_home_address(""), web + "/comm/user_login_in.aspx?vuuid=&vpath=" + web);
 }
 
+TEST_F(service_addresses, every_entry_is_on_its_host_and_only_35_and_38_on_the_web_base) {
+  for (int index = 0; index < service_endpoint_count; ++index) {
+    const auto url = get_service_url(index);
+    const bool on_web = index == 35 || index == 38;
+    EXPECT_TRUE(url.starts_with((on_web ? web : tool) + "/")) << index << " " << url;
+    EXPECT_GT(url.size(), (on_web ? web : tool).size()) << index;
+  }
+  EXPECT_EQ(get_service_url(7),
+            tool + "/web_software/media_player_current_play_file_redirect.aspx?v_file_name=");
+  EXPECT_EQ(get_service_url(41),
+            tool + "/web_software/play_list_get_max_capacity_of_play_list.aspx");
+  EXPECT_EQ(get_service_url(42), "");
+  EXPECT_EQ(get_service_url(-1), "");
+}
+
 TEST_F(service_addresses, the_start_page_and_entry_1_are_one_address) {
   EXPECT_EQ(get_service_url(1), get_service_url(19));
   EXPECT_EQ(get_service_url(4), tool + "/");
