@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "c_http_client.h"
+#include "c_interface_thread_relay.h"
 #include "http_messages.h"
 #include "http_worker.h"
 #include "i_play_list_fill_state.h"
@@ -48,6 +49,8 @@ bool list_filled(const QPointer<QObject>& play_list) {
 }  // namespace
 
 void start_http_worker() {
+  // Made here, on the interface thread, before the worker can hand it anything.
+  c_interface_thread_relay::instance();
   c_http_worker::instance().start();
 }
 
@@ -78,10 +81,11 @@ void c_http_worker::run() {
   for (;;) {
     auto request = queue_.take();
     if (!request.url.empty()) serve(request);
+    release_on_interface_thread(std::move(request));
   }
 }
 
-void c_http_worker::serve(http_request& request) {
+void c_http_worker::serve(const http_request& request) {
   switch (request.kind) {
     case http_request_kind::album_notice:
       c_http_client().http_get_text(request.url);
@@ -117,9 +121,9 @@ void c_http_worker::serve_play_notice(const http_request& request) {
       });
 }
 
-void c_http_worker::serve_open_stream(http_request& request) {
+void c_http_worker::serve_open_stream(const http_request& request) {
   const auto size = announced_stream_size(c_http_client().http_get_text(request.url));
-  auto context = std::move(request.stream);
+  const auto& context = request.stream;
   if (!context) return;
   if (context->stream) context->stream->open_on_worker(context->stream_url, size);
   post_to_window<i_stream_reply_window>(

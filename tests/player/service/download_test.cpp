@@ -187,6 +187,7 @@ TEST_F(download, a_file_that_cannot_be_created_is_reported_to_the_dialog) {
   run_with_dialog(dialog, bytes_url(1000), path);
   ASSERT_EQ(dialog.failures.size(), 1u);
   EXPECT_NE(dialog.failures[0].find(path), std::string::npos) << dialog.failures[0];
+  EXPECT_TRUE(dialog.total_texts.empty()) << "the service was never asked";
   EXPECT_EQ(dialog.finished_messages, 0);
   EXPECT_EQ(dialog.done_buttons, 1);
 }
