@@ -181,15 +181,25 @@ TEST_F(download, stopping_keeps_the_part_read_so_far) {
   EXPECT_EQ(dialog.done_buttons, 1);
 }
 
-TEST_F(download, a_file_that_cannot_be_created_is_reported_to_the_dialog) {
-  recording_dialog dialog;
-  const auto path = target("no-such-folder/track.mp3");
-  run_with_dialog(dialog, bytes_url(1000), path);
-  ASSERT_EQ(dialog.failures.size(), 1u);
-  EXPECT_NE(dialog.failures[0].find(path), std::string::npos) << dialog.failures[0];
-  EXPECT_TRUE(dialog.total_texts.empty()) << "the service was never asked";
-  EXPECT_EQ(dialog.finished_messages, 0);
-  EXPECT_EQ(dialog.done_buttons, 1);
+TEST_F(download, a_file_that_cannot_be_created_or_written_is_reported_to_the_dialog) {
+  struct {
+    std::string path;
+    std::string failure_starts;
+    bool total_shown;
+  } cases[] = {
+      {target("no-such-folder/track.mp3"), "无法创建文件 ", false},
+      // A device that refuses every write: the disk-full case.
+      {"/dev/full", "无法写入文件 ", true},
+  };
+  for (const auto& c : cases) {
+    recording_dialog dialog;
+    run_with_dialog(dialog, bytes_url(100000), c.path);
+    ASSERT_EQ(dialog.failures.size(), 1u) << c.path;
+    EXPECT_TRUE(dialog.failures[0].starts_with(c.failure_starts + c.path)) << dialog.failures[0];
+    EXPECT_EQ(dialog.total_texts.empty(), !c.total_shown) << c.path;
+    EXPECT_EQ(dialog.finished_messages, 0) << c.path;
+    EXPECT_EQ(dialog.done_buttons, 1) << c.path;
+  }
 }
 
 TEST_F(download, a_silent_download_writes_the_file_and_shows_nothing) {
