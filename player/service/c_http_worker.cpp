@@ -74,10 +74,10 @@ void c_http_worker::post(http_request request) {
 }
 
 void c_http_worker::start() {
-  std::call_once(started_, [this] { std::thread([this] { run(); }).detach(); });
+  std::call_once(started_, [this] { std::thread([this] { http_worker(); }).detach(); });
 }
 
-void c_http_worker::run() {
+void c_http_worker::http_worker() {
   for (;;) {
     auto request = queue_.take();
     if (!request.url.empty()) serve(request);

@@ -26,7 +26,8 @@ class c_http_worker {
   c_http_worker() = default;
   ~c_http_worker() = delete;
 
-  void run();
+  // The thread's loop: take the next request, serve it, repeat; never returns.
+  void http_worker();
   void serve(const http_request& request);
   void serve_play_notice(const http_request& request);
   void serve_open_stream(const http_request& request);
