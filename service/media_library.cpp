@@ -16,9 +16,11 @@ std::string media_type(const std::filesystem::path& file) {
   return "application/octet-stream";
 }
 
+}  // namespace
+
 // Streams the file in pieces so a long track never sits whole in memory.
-void send_file(const std::filesystem::path& file, std::uintmax_t size,
-               httplib::Response& response) {
+void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
+                     httplib::Response& response) {
   auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
   response.set_content_provider(
       static_cast<std::size_t>(size), media_type(file),
@@ -31,8 +33,6 @@ void send_file(const std::filesystem::path& file, std::uintmax_t size,
         return sink.write(piece.data(), static_cast<std::size_t>(got));
       });
 }
-
-}  // namespace
 
 std::optional<std::filesystem::path> media_file_inside(const std::filesystem::path& root,
                                                        std::string_view relative) {
@@ -62,7 +62,7 @@ void register_media_library(httplib::Server& server, service_state& state) {
       response.set_content("not found", "text/plain");
       return;
     }
-    send_file(*file, size, response);
+    send_media_file(*file, size, response);
   });
 }
 
