@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include "http_worker.h"
 #include "service_endpoints.h"
 
 namespace {
@@ -23,6 +24,7 @@ c_morvane_main_window::c_morvane_main_window(QWidget* parent) : QDialog(parent) 
 void c_morvane_main_window::init_dialog() {
   setWindowTitle(QStringLiteral("Morvane 岚屿 ") + version_text());
   resize(client_width, client_height);
+  start_http_worker();
 
   main_browser_ = new QWebEngineView(this);
   main_browser_->setProperty("control_id", main_browser_id);

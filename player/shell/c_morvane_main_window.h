@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <string>
 
 class QWebEngineView;
 
@@ -19,6 +20,12 @@ class c_morvane_main_window : public QDialog {
   explicit c_morvane_main_window(QWidget* parent = nullptr);
 
   QWebEngineView* main_browser() const { return main_browser_; }
+
+  // The signed-in user's session parameters, sent with most service requests: the
+  // user id the service's login page hands over, and the session token fetched right
+  // after it, kept exactly as received. Both empty until login.
+  std::string user_id;
+  std::string login_uuid;
   void layout_children();
 
  protected:

@@ -1,0 +1,49 @@
+#include "c_curl_handle.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "c_cookie_store.h"
+
+namespace {
+
+constexpr long connect_timeout_s = 5;
+constexpr long low_speed_bytes_per_s = 1;
+constexpr long text_low_speed_time_s = 15;
+constexpr long download_low_speed_time_s = 30;
+constexpr long text_total_timeout_s = 30;
+constexpr long max_redirects = 10;
+
+}  // namespace
+
+void c_curl_handle::init_library() {
+  static std::once_flag done;
+  std::call_once(done, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+c_curl_handle::c_curl_handle(const std::string& url, purpose use) {
+  init_library();
+  handle_ = curl_easy_init();
+  if (!handle_) throw std::runtime_error("libcurl could not create a request handle");
+  curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
+  // Addresses come from service replies and pages: never let them reach local files.
+  curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, max_redirects);
+  // Signals cannot be used for timeouts in a program with several threads.
+  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT, connect_timeout_s);
+  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, low_speed_bytes_per_s);
+  if (use == purpose::text) {
+    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, text_low_speed_time_s);
+    curl_easy_setopt(handle_, CURLOPT_TIMEOUT, text_total_timeout_s);
+  } else {
+    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, download_low_speed_time_s);
+  }
+  c_cookie_store::instance().attach(handle_);
+}
+
+c_curl_handle::~c_curl_handle() {
+  curl_easy_cleanup(handle_);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <string>
+
+// One libcurl easy handle set up the way every request of the player is made:
+// redirects followed, plain HTTP(S) only, the process-wide cookie store, and timeouts
+// so that a dead or stalled host cannot hold the caller for long.
+class c_curl_handle {
+ public:
+  enum class purpose {
+    // Text GETs and the POST: 5 s to connect, 15 s below one byte a second, 30 s in all.
+    text,
+    // Files: 5 s to connect, 30 s below one byte a second, no limit in all.
+    download,
+  };
+
+  c_curl_handle(const std::string& url, purpose use);
+  ~c_curl_handle();
+  c_curl_handle(const c_curl_handle&) = delete;
+  c_curl_handle& operator=(const c_curl_handle&) = delete;
+
+  CURL* get() const { return handle_; }
+  CURLcode perform() const { return curl_easy_perform(handle_); }
+
+  // libcurl's global set-up, done once for the process before the first handle.
+  static void init_library();
+
+ private:
+  CURL* handle_;
+};

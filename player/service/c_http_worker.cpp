@@ -1,0 +1,136 @@
+#include "c_http_worker.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "c_http_client.h"
+#include "http_messages.h"
+#include "http_worker.h"
+#include "i_play_list_fill_state.h"
+#include "i_server_reply_window.h"
+#include "i_stream_reply_window.h"
+#include "interface_thread_call.h"
+
+namespace {
+
+constexpr std::int32_t smallest_stream_size = 1024;
+constexpr auto list_fill_poll = std::chrono::milliseconds(11);
+
+// The size page's reply read as a C long; anything below 1024 (also no number) is 1024.
+std::int32_t announced_stream_size(const std::string& reply) {
+  const long size = std::strtol(reply.c_str(), nullptr, 10);
+  if (size < smallest_stream_size) return smallest_stream_size;
+  if (size > std::numeric_limits<std::int32_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  return static_cast<std::int32_t>(size);
+}
+
+// Whether the control has finished filling its last row: it is gone, empty, its last
+// row has no record, or that record's album is resolved.
+bool list_filled(const QPointer<QObject>& play_list) {
+  bool filled = true;
+  send_to_window<i_play_list_fill_state>(play_list, [&filled](i_play_list_fill_state& list) {
+    if (list.item_count() == 0) return;
+    const std::optional<int> resolved = list.last_item_album_resolved();
+    filled = !resolved || *resolved != 0;
+  });
+  return filled;
+}
+
+}  // namespace
+
+void start_http_worker() {
+  c_http_worker::instance().start();
+}
+
+std::string first_query_value(const std::string& address) {
+  std::vector<std::string> pieces;
+  c_http_client::split_text(address, "?", pieces);
+  if (pieces.size() < 2) return {};
+  c_http_client::split_text(std::string(pieces[1]), "&", pieces);
+  if (pieces.empty()) return {};
+  c_http_client::split_text(std::string(pieces[0]), "=", pieces);
+  return pieces.size() < 2 ? std::string() : pieces[1];
+}
+
+c_http_worker& c_http_worker::instance() {
+  static auto* worker = new c_http_worker;
+  return *worker;
+}
+
+void c_http_worker::post(http_request request) {
+  queue_.push(std::move(request));
+}
+
+void c_http_worker::start() {
+  std::call_once(started_, [this] { std::thread([this] { run(); }).detach(); });
+}
+
+void c_http_worker::run() {
+  for (;;) {
+    auto request = queue_.take();
+    if (!request.url.empty()) serve(request);
+  }
+}
+
+void c_http_worker::serve(http_request& request) {
+  switch (request.kind) {
+    case http_request_kind::album_notice:
+      c_http_client().http_get_text(request.url);
+      break;
+    case http_request_kind::play_notice:
+      serve_play_notice(request);
+      break;
+    case http_request_kind::open_stream:
+      serve_open_stream(request);
+      break;
+    case http_request_kind::server_lists:
+      serve_with_reply(request, http_reply_message::server_lists);
+      break;
+    case http_request_kind::server_list_edit:
+      serve_with_reply(request, http_reply_message::server_list_edit);
+      break;
+    case http_request_kind::server_list_items:
+      serve_with_reply(request, http_reply_message::server_list_items);
+      break;
+    default:
+      break;
+  }
+}
+
+void c_http_worker::serve_play_notice(const http_request& request) {
+  c_http_client().http_get_text(request.url);
+  auto file_name = first_query_value(request.url);
+  if (file_name.empty()) return;
+  post_to_window<i_stream_reply_window>(
+      request.context, [address = request.url,
+                        file_name = std::move(file_name)](i_stream_reply_window& window) mutable {
+        window.on_play_notice_done(std::move(address), std::move(file_name));
+      });
+}
+
+void c_http_worker::serve_open_stream(http_request& request) {
+  const auto size = announced_stream_size(c_http_client().http_get_text(request.url));
+  auto context = std::move(request.stream);
+  if (!context) return;
+  if (context->stream) context->stream->open_on_worker(context->stream_url, size);
+  post_to_window<i_stream_reply_window>(
+      context->main_window, [](i_stream_reply_window& window) { window.on_stream_opened(); });
+}
+
+void c_http_worker::serve_with_reply(const http_request& request, int message) {
+  const auto reply = c_http_client().http_get_text(request.url);
+  if (message == http_reply_message::server_list_items) wait_until_list_filled(request);
+  send_to_window<i_server_reply_window>(
+      request.context,
+      [message, &reply](i_server_reply_window& window) { window.on_server_reply(message, reply); });
+}
+
+void c_http_worker::wait_until_list_filled(const http_request& request) {
+  while (!list_filled(request.play_list)) std::this_thread::sleep_for(list_fill_poll);
+}
