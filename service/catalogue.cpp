@@ -45,4 +45,15 @@ const catalogue_track* catalogue::find(std::string_view path) const {
   return nullptr;
 }
 
+const catalogue_track* catalogue::find_file_name(std::string_view file_name) const {
+  if (file_name.empty()) return nullptr;
+  for (const auto& track : tracks_) {
+    const auto slash = track.path.rfind('/');
+    const auto name = slash == std::string::npos ? std::string_view(track.path)
+                                                 : std::string_view(track.path).substr(slash + 1);
+    if (name == file_name) return &track;
+  }
+  return nullptr;
+}
+
 }  // namespace morvane_service

@@ -25,6 +25,8 @@ class catalogue {
   bool load(const std::filesystem::path& file, std::string& error);
   const std::vector<catalogue_track>& tracks() const { return tracks_; }
   const catalogue_track* find(std::string_view path) const;
+  // The first track whose path ends in this file name (the part after the last "/").
+  const catalogue_track* find_file_name(std::string_view file_name) const;
 
  private:
   std::vector<catalogue_track> tracks_;

@@ -20,19 +20,12 @@ std::string media_type(const std::filesystem::path& file) {
   return "application/octet-stream";
 }
 
-// The misbehaviour of one transfer: the service-wide switches, overridden by the
-// request's own query.
-struct transfer_plan {
-  double bytes_per_second = 0;  // 0: as fast as the connection goes
-  int stall_seconds = 0;
-  std::int64_t stall_at = 0;
-  std::int64_t cut_after = -1;
-};
-
 std::int64_t query_number(const httplib::Request& request, const char* key, std::int64_t fallback) {
   if (!request.has_param(key)) return fallback;
   return std::strtoll(request.get_param_value(key).c_str(), nullptr, 10);
 }
+
+}  // namespace
 
 transfer_plan plan_for(const httplib::Request& request, const service_state& state,
                        const std::string& relative, std::uintmax_t size) {
@@ -49,6 +42,8 @@ transfer_plan plan_for(const httplib::Request& request, const service_state& sta
   return plan;
 }
 
+namespace {
+
 // Sleeps in short steps so a client that hangs up is noticed; false when it did.
 bool wait_until(clock_type::time_point when, httplib::DataSink& sink) {
   while (clock_type::now() < when) {
@@ -60,9 +55,11 @@ bool wait_until(clock_type::time_point when, httplib::DataSink& sink) {
   return true;
 }
 
+}  // namespace
+
 // Streams the file in pieces so a long track never sits whole in memory.
-void send_file(const std::filesystem::path& file, std::uintmax_t size, transfer_plan plan,
-               httplib::Response& response) {
+void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
+                     httplib::Response& response, transfer_plan plan) {
   auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
   auto started = clock_type::now();
   auto stalled = std::make_shared<bool>(false);
@@ -102,8 +99,6 @@ void send_file(const std::filesystem::path& file, std::uintmax_t size, transfer_
       });
 }
 
-}  // namespace
-
 std::optional<std::filesystem::path> media_file_inside(const std::filesystem::path& root,
                                                        std::string_view relative) {
   std::filesystem::path wanted(relative);
@@ -133,7 +128,7 @@ void register_media_library(httplib::Server& server, service_state& state) {
                  response.set_content("not found", "text/plain");
                  return;
                }
-               send_file(*file, size, plan_for(request, state, relative, size), response);
+               send_media_file(*file, size, response, plan_for(request, state, relative, size));
              });
 }
 

@@ -9,6 +9,9 @@
 
 #include "client_pages.h"
 #include "media_library.h"
+#include "session_pages.h"
+#include "stream_page.h"
+#include "test_pages.h"
 
 namespace morvane_service {
 
@@ -43,6 +46,9 @@ service_server::~service_server() {
 void service_server::register_routes() {
   register_client_pages(server_, state_);
   register_media_library(server_, state_);
+  register_session_pages(server_, state_);
+  register_stream_page(server_, state_);
+  register_test_pages(server_);
 }
 
 bool service_server::bind(const std::string& host, int port, std::string& error) {

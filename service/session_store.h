@@ -17,6 +17,9 @@ struct session {
   std::string user_name;
   std::string display_name;
   std::string uuid;  // the session token the player sends back as "vuuid"
+  // The track the player last announced (play notice), relative to the media library;
+  // the stream and size pages serve this one.
+  std::string current_file;
 };
 
 // Sessions keyed by the value of the session cookie. Request handlers run on the

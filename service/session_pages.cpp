@@ -1,0 +1,69 @@
+#include "session_pages.h"
+
+#include <string>
+#include <system_error>
+
+#include "media_library.h"
+#include "test_switches.h"
+
+namespace morvane_service {
+
+namespace {
+
+constexpr const char* text_type = "text/plain; charset=utf-8";
+
+void reply_text(const httplib::Request& request, httplib::Response& response, std::string text) {
+  send_with_switches(response, std::move(text), text_type, test_switches::of(request));
+}
+
+// Remembers the announced track as the session's current file: "ok", or "no" when
+// there is no session or no such track.
+std::string note_current_file(service_state& state, const httplib::Request& request) {
+  const auto token = session_store::token_in_cookie_header(request.get_header_value("Cookie"));
+  const auto* track = state.tracks.find_file_name(request.get_param_value("v_file_name"));
+  if (!track) return "no";
+  const bool noted =
+      state.sessions.update(token, [track](session& live) { live.current_file = track->path; });
+  return noted ? "ok" : "no";
+}
+
+std::string current_file_size(const service_state& state, const httplib::Request& request) {
+  const auto owner = session_of(state, request);
+  const auto file = owner ? current_media_file(state, *owner) : std::nullopt;
+  std::error_code error;
+  const auto size = file ? std::filesystem::file_size(*file, error) : 0;
+  return std::to_string(error ? 0 : size);
+}
+
+}  // namespace
+
+std::optional<session> session_of(const service_state& state, const httplib::Request& request) {
+  return state.sessions.find(
+      session_store::token_in_cookie_header(request.get_header_value("Cookie")));
+}
+
+std::optional<std::filesystem::path> current_media_file(const service_state& state,
+                                                        const session& owner) {
+  if (owner.current_file.empty()) return std::nullopt;
+  return media_file_inside(state.data_dir / "media.lib", owner.current_file);
+}
+
+void register_session_pages(httplib::Server& server, service_state& state) {
+  server.Get("/web_software/get_user_uuid.aspx",
+             [&state](const httplib::Request& request, httplib::Response& response) {
+               const auto owner = session_of(state, request);
+               reply_text(request, response, owner ? owner->uuid : std::string());
+             });
+
+  server.Get("/web_software/media_player_current_play_file.aspx",
+             [&state](const httplib::Request& request, httplib::Response& response) {
+               reply_text(request, response, note_current_file(state, request));
+             });
+
+  server.Get("/web_software/get_music_file_size.aspx",
+             [&state](const httplib::Request& request, httplib::Response& response) {
+               reply_text(request, response, current_file_size(state, request));
+             });
+}
+
+}  // namespace morvane_service

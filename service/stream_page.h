@@ -1,0 +1,14 @@
+#pragma once
+
+#include <httplib.h>
+
+#include "service_state.h"
+
+namespace morvane_service {
+
+// Entry 7, the stream of the playing track: the bytes of the session's current file
+// (set by the play notice) with a correct Content-Length; 404 without a session or a
+// current file.
+void register_stream_page(httplib::Server& server, service_state& state);
+
+}  // namespace morvane_service

@@ -1,0 +1,88 @@
+#include "test_switches.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace morvane_service {
+
+namespace {
+
+constexpr std::size_t huge_announced_length = std::size_t{1} << 40;
+constexpr auto wait_step = std::chrono::milliseconds(20);
+
+// Waits in small steps so a client that gives up frees the server thread at once.
+bool wait_while_listening(int ms, httplib::DataSink& sink) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    if (!sink.is_writable()) return false;
+    std::this_thread::sleep_for(wait_step);
+  }
+  return true;
+}
+
+}  // namespace
+
+test_switches test_switches::parse(std::string_view list) {
+  test_switches switches;
+  while (!list.empty()) {
+    const auto comma = list.find(',');
+    const auto word = list.substr(0, comma);
+    if (word.starts_with("slow=")) {
+      const auto digits = word.substr(5);
+      std::from_chars(digits.data(), digits.data() + digits.size(), switches.slow_ms);
+    }
+    switches.cut = switches.cut || word == "cut";
+    switches.no_length = switches.no_length || word == "no_length";
+    switches.zero_byte = switches.zero_byte || word == "zero_byte";
+    switches.huge_length = switches.huge_length || word == "huge_length";
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return switches;
+}
+
+test_switches test_switches::of(const httplib::Request& request) {
+  auto list = request.get_param_value("morvane_test");
+  if (list.empty()) list = request.get_header_value("X-Morvane-Test");
+  return parse(list);
+}
+
+void send_with_switches(httplib::Response& response, std::string body,
+                        const std::string& content_type, const test_switches& switches) {
+  if (switches.zero_byte) body.insert(body.size() / 2, 1, '\0');
+  const bool faulty =
+      switches.slow_ms > 0 || switches.cut || switches.no_length || switches.huge_length;
+  if (!faulty) {
+    response.set_content(body, content_type);
+    return;
+  }
+  auto shared = std::make_shared<std::string>(std::move(body));
+  const std::size_t sent = switches.cut ? shared->size() / 2 : shared->size();
+  auto provide = [shared, sent, switches](std::size_t offset, httplib::DataSink& sink) {
+    if (offset == 0 && switches.slow_ms > 0 && !wait_while_listening(switches.slow_ms, sink)) {
+      return false;
+    }
+    if (offset >= sent) {
+      if (switches.no_length) sink.done();
+      // A short reply under a longer announced length ends by closing the connection.
+      return switches.no_length;
+    }
+    return sink.write(shared->data() + offset, sent - offset);
+  };
+  if (switches.no_length) {
+    response.set_chunked_content_provider(
+        content_type,
+        [provide](std::size_t offset, httplib::DataSink& sink) { return provide(offset, sink); });
+    return;
+  }
+  const auto announced = switches.huge_length ? huge_announced_length : shared->size();
+  response.set_content_provider(
+      announced, content_type, [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        return provide(offset, sink);
+      });
+}
+
+}  // namespace morvane_service
