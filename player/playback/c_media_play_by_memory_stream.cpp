@@ -8,6 +8,13 @@
 #include "media_time_text.h"
 #include "service_addresses.h"
 
+namespace {
+
+// More than the reader's lead and the sound server's latency together.
+constexpr std::chrono::milliseconds drain_limit{3000};
+
+}  // namespace
+
 c_media_play_by_memory_stream::c_media_play_by_memory_stream(i_playback_host& host) : host_(host) {}
 
 c_media_play_by_memory_stream::~c_media_play_by_memory_stream() {
@@ -46,6 +53,7 @@ void c_media_play_by_memory_stream::open_stream() {
 }
 
 void c_media_play_by_memory_stream::stop() {
+  wave_out_.cancel_drain();
   reader_.close();
   // Closing the stream wakes a read the reader may be blocked in, so the join is short.
   if (stream_->close()) stream_->release();
@@ -98,8 +106,13 @@ std::string c_media_play_by_memory_stream::ended_text() const {
 
 void c_media_play_by_memory_stream::on_status(reader_status status) {
   switch (status) {
-    case reader_status::error:
     case reader_status::end_of_file:
+      // The output still holds what was delivered ahead of the clock: the track has
+      // ended for the panel once that has played (stop cuts the wait short).
+      wave_out_.drain(drain_limit);
+      ended_ = 1;
+      break;
+    case reader_status::error:
     case reader_status::missing_codec:
       ended_ = 1;
       break;

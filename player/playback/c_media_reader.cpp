@@ -15,10 +15,7 @@ extern "C" {
 namespace {
 
 constexpr int io_buffer_size = 32 * 1024;
-constexpr std::uint64_t units_per_second = 10'000'000;
-// Once the last sample has gone to the output, the end is reported when the clock
-// has played it and this much more, so the output's own queue has drained too.
-constexpr std::chrono::milliseconds end_margin{300};
+constexpr int units_per_second = 10'000'000;
 
 // The device takes interleaved 16-bit, 32-bit and float samples as they are; other
 // layouts are converted to interleaved float.
@@ -120,13 +117,8 @@ void c_media_reader::run(c_web_file_stream* stream, i_reader_callback* callback)
       callback->on_status(reader_status::started);
       bool more = true;
       while (more && deliver(*frame_, *callback)) more = next_frame();
-      if (!closing()) {
-        // Let the clock reach the end of what was delivered before telling the owner.
-        wait_until_due(
-            frames_delivered_ * units_per_second / static_cast<std::uint64_t>(format_.rate) +
-            std::chrono::duration_cast<std::chrono::nanoseconds>(end_margin).count() / 100);
-        if (!closing()) callback->on_status(reader_status::end_of_file);
-      }
+      // The output still holds the lead; the owner waits for it to play out.
+      if (!closing()) callback->on_status(reader_status::end_of_file);
     }
   }
   release();
@@ -164,9 +156,6 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
     if (!closing()) callback.on_status(reader_status::error);
     return false;
   }
-  if (format_context_->duration > 0) {
-    duration_ = static_cast<std::uint64_t>(format_context_->duration) * 10;
-  }
   output_count_ = static_cast<int>(format_context_->nb_streams);
   for (unsigned i = 0; i < format_context_->nb_streams; ++i) {
     bool audio = format_context_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
@@ -188,7 +177,26 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
     if (!closing()) callback.on_status(reader_status::error);
     return false;
   }
+  duration_ = header_duration(stream.size());
   return true;
+}
+
+// The length the container's header gives for the audio stream; without one (an MP3
+// without a length tag), the announced size at the first frame's bit rate.
+std::uint64_t c_media_reader::header_duration(std::int32_t size) const {
+  const auto* audio = format_context_->streams[audio_index_];
+  if (audio->duration > 0) {
+    return static_cast<std::uint64_t>(
+        av_rescale_q(audio->duration, audio->time_base, AVRational{1, units_per_second}));
+  }
+  if (format_context_->duration > 0) {
+    return static_cast<std::uint64_t>(format_context_->duration) * 10;
+  }
+  if (decoder_->bit_rate > 0) {
+    return static_cast<std::uint64_t>(size) * 8 * units_per_second /
+           static_cast<std::uint64_t>(decoder_->bit_rate);
+  }
+  return 0;
 }
 
 bool c_media_reader::decode_first_frame() {

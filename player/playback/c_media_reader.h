@@ -62,6 +62,7 @@ class c_media_reader {
   void run(c_web_file_stream* stream, i_reader_callback* callback);
   bool open_input(c_web_file_stream& stream, i_reader_callback& callback);
   bool decode_first_frame();
+  std::uint64_t header_duration(std::int32_t size) const;
   bool next_frame();
   bool deliver(const AVFrame& frame, i_reader_callback& callback);
   bool wait_until_due(std::uint64_t sample_time);

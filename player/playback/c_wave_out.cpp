@@ -61,6 +61,8 @@ bool c_wave_out::open(const wave_format& format, std::string& error) {
     release_pulse();
     return false;
   }
+  paused_ = false;
+  drain_cancelled_ = false;
   buffer_thread_running_ = true;
   buffer_thread_ = std::thread(&c_wave_out::run_buffer_thread, this);
   open_ = true;
@@ -162,13 +164,58 @@ void c_wave_out::feed() {
 void c_wave_out::pause() {
   if (!open_) return;
   mainloop_lock lock(mainloop_);
+  paused_ = true;
   wait_for(pa_stream_cork(stream_, 1, &c_wave_out::on_operation_done, this));
 }
 
 void c_wave_out::restart() {
   if (!open_) return;
   mainloop_lock lock(mainloop_);
+  paused_ = false;
   wait_for(pa_stream_cork(stream_, 0, &c_wave_out::on_operation_done, this));
+}
+
+bool c_wave_out::drain(std::chrono::milliseconds limit) {
+  if (!open_) return false;
+  constexpr auto step = std::chrono::milliseconds(10);
+  auto waited = std::chrono::milliseconds(0);
+  auto still_waiting = [&] {
+    if (drain_cancelled_ || waited >= limit) return false;
+    std::this_thread::sleep_for(step);
+    if (!paused_) waited += step;
+    return true;
+  };
+  // What waits here goes to the server first; the server's drain covers the rest.
+  while (!queue_empty()) {
+    if (!still_waiting()) return false;
+  }
+  pa_operation* operation;
+  {
+    mainloop_lock lock(mainloop_);
+    operation = pa_stream_drain(stream_, &c_wave_out::on_operation_done, this);
+  }
+  if (!operation) return false;
+  bool played = true;
+  while (operation_running(operation)) {
+    if (!still_waiting()) {
+      played = false;
+      break;
+    }
+  }
+  mainloop_lock lock(mainloop_);
+  pa_operation_unref(operation);
+  return played;
+}
+
+bool c_wave_out::queue_empty() const {
+  mainloop_lock lock(mainloop_);
+  return queue_.empty();
+}
+
+bool c_wave_out::operation_running(pa_operation* operation) const {
+  mainloop_lock lock(mainloop_);
+  return pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
+         PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
 }
 
 void c_wave_out::reset() {
@@ -179,6 +226,7 @@ void c_wave_out::reset() {
 }
 
 void c_wave_out::close() {
+  drain_cancelled_ = true;
   if (!open_.exchange(false)) return;
   {
     mainloop_lock lock(mainloop_);

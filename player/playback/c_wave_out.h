@@ -1,6 +1,6 @@
 #pragma once
 
-// Threads: `open`, `write` run on the reader's thread; `pause`, `restart`, `reset`,
+// Threads: `open`, `write` and `drain` run on the reader's thread; `pause`, `restart`, `reset`,
 // `close` and the volume calls on the user-interface thread; libpulse runs its own
 // mainloop thread, which calls the write callback that feeds the device; finished
 // buffers are freed on the wave buffer thread. The queue of buffers and every libpulse
@@ -11,6 +11,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -43,6 +44,10 @@ class c_wave_out {
   void restart();
   // Drops every queued buffer, here and in the sound server.
   void reset();
+  // Waits until everything written has played, for at most limit of unpaused time;
+  // cancel_drain (any thread) ends the wait at once. True when it all played.
+  bool drain(std::chrono::milliseconds limit);
+  void cancel_drain() { drain_cancelled_ = true; }
   // Resets, releases the stream and the connection, and ends the buffer thread once
   // it has freed every buffer.
   void close();
@@ -88,7 +93,12 @@ class c_wave_out {
   std::deque<buffer_message> messages_;
   std::thread buffer_thread_;
 
+  bool queue_empty() const;
+  bool operation_running(pa_operation* operation) const;
+
   std::atomic<bool> open_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> drain_cancelled_{false};
   std::atomic<std::uint32_t> volume_{0xFFFFFFFFu};
   std::atomic<std::size_t> outstanding_{0};
   std::atomic<bool> buffer_thread_running_{false};
