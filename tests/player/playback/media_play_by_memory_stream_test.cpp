@@ -264,6 +264,28 @@ TEST_F(engine_test, volume_mute_and_pause_act_on_what_comes_out) {
       << "full sound after the resume";
 }
 
+TEST_F(engine_test, a_pause_leaves_a_silence_of_its_length_and_loses_nothing) {
+  sink_recording recording("pause");
+  play("hill/short_bell.mp3");
+  ASSERT_TRUE(wait_for_start());
+  pump_for(1200);
+  engine_.pause();
+  pump_for(1000);
+  engine_.resume();
+  ASSERT_TRUE(wait_for_end(15000));
+  engine_.stop();
+  auto levels = window_levels(recording.finish());
+  double full = *std::max_element(levels.begin(), levels.end());
+  ASSERT_GT(full, 1000) << "nothing came out";
+  auto loud = [&](double level) { return level > full / 2; };
+  auto first = std::find_if(levels.begin(), levels.end(), loud);
+  auto last = std::find_if(levels.rbegin(), levels.rend(), loud).base();
+  auto sounding = std::count_if(first, last, loud);
+  auto silent = std::count_if(first, last, [&](double level) { return level < full / 100; });
+  EXPECT_NEAR(sounding * 0.05, 3.0, 0.15) << "the whole 3 s track came out";
+  EXPECT_NEAR(silent * 0.05, 1.0, 0.2) << "and a silence as long as the pause";
+}
+
 TEST_F(engine_test, volume_values_and_stop_while_paused_frees_every_buffer) {
   engine_.set_volume(81);
   engine_.pause();
@@ -316,8 +338,11 @@ TEST_F(engine_test, odd_files_never_crash_and_stop_returns_from_a_blocked_read) 
   EXPECT_FALSE(engine_.wave_out().is_open());
   engine_.stop();
 
+  owner_.loading = 1;
   play("odd/broken_record.wma");
-  pump_for(5000);
+  wait_for_end(15000);
+  EXPECT_TRUE(engine_.ended_text() == "1" || owner_.loading == 1)
+      << "a corrupt track ends or stays loading";
   engine_.stop();
 
   service_.switches().stall_seconds = 120;
