@@ -63,6 +63,7 @@ bool c_wave_out::open(const wave_format& format, std::string& error) {
   }
   paused_ = false;
   drain_cancelled_ = false;
+  volume_ = 0xFFFFFFFFu;  // a new stream starts at full volume
   buffer_thread_running_ = true;
   buffer_thread_ = std::thread(&c_wave_out::run_buffer_thread, this);
   open_ = true;

@@ -32,6 +32,7 @@ c_web_file_stream::~c_web_file_stream() {
 }
 
 void c_web_file_stream::open(const std::string& url) {
+  close();  // the engine stops a track before the next; this keeps one transfer at most
   std::lock_guard lock(mutex_);
   url_ = url;
   state_ = state::opening;

@@ -308,6 +308,11 @@ TEST_F(engine_test, volume_values_and_stop_while_paused_frees_every_buffer) {
   EXPECT_EQ(engine_.wave_out().buffers_outstanding(), 0u);
   EXPECT_FALSE(engine_.wave_out().buffer_thread_running());
   EXPECT_FALSE(engine_.wave_out().is_open());
+
+  owner_.loading = 1;
+  play("hill/short_bell.mp3");
+  ASSERT_TRUE(wait_for_start());
+  EXPECT_EQ(engine_.wave_out().get_volume(), 0xFFFFFFFFu) << "the next track starts at full";
 }
 
 TEST_F(engine_test, a_cut_connection_ends_the_track_and_a_stall_does_not) {

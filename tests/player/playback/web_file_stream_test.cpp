@@ -137,6 +137,13 @@ TEST(web_file_stream, a_worker_that_comes_after_the_stop_opens_nothing) {
   stream.open(url);
   stream.open_on_worker(url + "?other", 48945);
   EXPECT_FALSE(stream.is_open()) << "a stale request for another address is ignored";
+
+  // A track opened over one still streaming replaces it.
+  open_track(stream, service.base_url() + "/media.lib/sea/harbour_lights.mp3", 960932);
+  char byte;
+  ASSERT_EQ(stream.read(&byte, 1), 1u);
+  open_track(stream, url, 48945);
+  EXPECT_EQ(read_all(stream, 4096), file_bytes(media / "hill/short_bell.mp3"));
 }
 
 }  // namespace
