@@ -288,6 +288,8 @@ bool c_media_reader::wait_for_start() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return started_ || closing_; });
   base_ = clock::now();
+  // A pause that came before the start counts from here, where the clock begins.
+  if (paused_) paused_at_ = base_;
   return !closing_;
 }
 
