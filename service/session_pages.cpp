@@ -1,3 +1,5 @@
+// Threads: handlers run on the server's worker threads; sessions are read and changed
+// only through session_store, which locks; the catalogue is fixed once listening.
 #include "session_pages.h"
 
 #include <string>
@@ -49,7 +51,8 @@ std::optional<std::filesystem::path> current_media_file(const service_state& sta
 }
 
 void register_session_pages(httplib::Server& server, service_state& state) {
-  server.Get("/web_software/get_user_uuid.aspx",
+  // The player asks for it with two leading slashes (entry 4 already ends in one).
+  server.Get(R"(/+web_software/get_user_uuid\.aspx)",
              [&state](const httplib::Request& request, httplib::Response& response) {
                const auto owner = session_of(state, request);
                reply_text(request, response, owner ? owner->uuid : std::string());

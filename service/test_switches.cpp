@@ -1,3 +1,5 @@
+// Threads: each reply's content provider runs on the server thread of its connection and
+// owns its copy of the body; nothing is shared between replies.
 #include "test_switches.h"
 
 #include <algorithm>
@@ -30,9 +32,14 @@ test_switches test_switches::parse(std::string_view list) {
   while (!list.empty()) {
     const auto comma = list.find(',');
     const auto word = list.substr(0, comma);
-    if (word.starts_with("slow=")) {
+    if (word.starts_with("slow:")) {
       const auto digits = word.substr(5);
       std::from_chars(digits.data(), digits.data() + digits.size(), switches.slow_ms);
+    }
+    if (word.starts_with("cut_at:")) {
+      const auto digits = word.substr(7);
+      std::from_chars(digits.data(), digits.data() + digits.size(), switches.cut_at);
+      switches.cut = true;
     }
     switches.cut = switches.cut || word == "cut";
     switches.no_length = switches.no_length || word == "no_length";
@@ -60,7 +67,11 @@ void send_with_switches(httplib::Response& response, std::string body,
     return;
   }
   auto shared = std::make_shared<std::string>(std::move(body));
-  const std::size_t sent = switches.cut ? shared->size() / 2 : shared->size();
+  std::size_t sent = shared->size();
+  if (switches.cut) {
+    sent =
+        switches.cut_at < 0 ? sent / 2 : std::min(sent, static_cast<std::size_t>(switches.cut_at));
+  }
   auto provide = [shared, sent, switches](std::size_t offset, httplib::DataSink& sink) {
     if (offset == 0 && switches.slow_ms > 0 && !wait_while_listening(switches.slow_ms, sink)) {
       return false;

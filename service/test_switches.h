@@ -9,15 +9,18 @@ namespace morvane_service {
 
 // Faults a test can ask of a reply, so the player's failure paths can be reached over
 // a real connection. Given as a comma-separated list in the query key "morvane_test"
-// or the request header "X-Morvane-Test", for example "slow=2000,cut":
-//   slow=MS      headers at once, the body only after MS milliseconds
+// or the request header "X-Morvane-Test", for example "slow:2000,cut":
+//   slow:MS      headers at once, the body only after MS milliseconds
 //   cut          announce the whole length, send half the body, close the connection
+//   cut_at:N     the same, after N bytes
 //   no_length    send the body without a Content-Length (chunked)
 //   zero_byte    put a zero byte in the middle of the body
 //   huge_length  announce a length of 1 TiB, send the body, close the connection
 struct test_switches {
   int slow_ms = 0;
   bool cut = false;
+  // Bytes sent before the cut; -1: half the body.
+  long long cut_at = -1;
   bool no_length = false;
   bool zero_byte = false;
   bool huge_length = false;

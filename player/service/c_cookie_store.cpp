@@ -1,3 +1,5 @@
+// Threads: libcurl takes the store's mutexes (lock/unlock below) around every use of
+// the shared cookies, whichever thread the handle runs on.
 #include "c_cookie_store.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Threads: runs on the download's own thread. Dialog calls are handed to the interface
+// thread in order; the keep-going flag is an atomic shared with the dialog.
 #include "c_download_thread.h"
 
 #include <cerrno>
@@ -25,6 +27,7 @@ c_download_thread::c_download_thread(download_job job) : job_(std::move(job)) {}
 
 c_download_thread::~c_download_thread() {
   if (file_) std::fclose(file_);
+  release_on_interface_thread(std::move(job_.progress_window));
 }
 
 std::string c_download_thread::size_text(std::int64_t bytes) {
@@ -41,6 +44,7 @@ void c_download_thread::run() {
   file_ = std::fopen(job_.path.c_str(), "w+b");
   if (!file_) {
     report_failure(std::string("无法创建文件 ") + job_.path + " (" + std::strerror(errno) + ")");
+    total_shown_ = true;  // nothing was asked of the service, so there is no total to show
     finish();
     return;
   }

@@ -8,6 +8,7 @@
 #include "c_curl_handle.h"
 #include "c_download_thread.h"
 #include "c_http_worker.h"
+#include "c_interface_thread_relay.h"
 #include "http_post_error.h"
 
 namespace {
@@ -89,6 +90,8 @@ void c_http_client::post_http_request(http_request request) const {
 }
 
 void c_http_client::download_to_file(download_job job) const {
+  // The relay is made on the calling (interface) thread before the download needs it.
+  c_interface_thread_relay::instance();
   std::thread([job = std::move(job)]() mutable {
     c_download_thread download(std::move(job));
     download.run();

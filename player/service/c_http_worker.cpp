@@ -1,3 +1,6 @@
+// Threads: this file runs on the HTTP worker thread, except post (any thread, through
+// the queue's mutex) and the calls handed to the interface thread, which touch windows
+// and play list controls only there and only while they exist.
 #include "c_http_worker.h"
 
 #include <chrono>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "c_http_client.h"
+#include "c_interface_thread_relay.h"
 #include "http_messages.h"
 #include "http_worker.h"
 #include "i_play_list_fill_state.h"
@@ -45,6 +49,8 @@ bool list_filled(const QPointer<QObject>& play_list) {
 }  // namespace
 
 void start_http_worker() {
+  // Made here, on the interface thread, before the worker can hand it anything.
+  c_interface_thread_relay::instance();
   c_http_worker::instance().start();
 }
 
@@ -68,17 +74,18 @@ void c_http_worker::post(http_request request) {
 }
 
 void c_http_worker::start() {
-  std::call_once(started_, [this] { std::thread([this] { run(); }).detach(); });
+  std::call_once(started_, [this] { std::thread([this] { http_worker(); }).detach(); });
 }
 
-void c_http_worker::run() {
+void c_http_worker::http_worker() {
   for (;;) {
     auto request = queue_.take();
     if (!request.url.empty()) serve(request);
+    release_on_interface_thread(std::move(request));
   }
 }
 
-void c_http_worker::serve(http_request& request) {
+void c_http_worker::serve(const http_request& request) {
   switch (request.kind) {
     case http_request_kind::album_notice:
       c_http_client().http_get_text(request.url);
@@ -114,9 +121,9 @@ void c_http_worker::serve_play_notice(const http_request& request) {
       });
 }
 
-void c_http_worker::serve_open_stream(http_request& request) {
+void c_http_worker::serve_open_stream(const http_request& request) {
   const auto size = announced_stream_size(c_http_client().http_get_text(request.url));
-  auto context = std::move(request.stream);
+  const auto& context = request.stream;
   if (!context) return;
   if (context->stream) context->stream->open_on_worker(context->stream_url, size);
   post_to_window<i_stream_reply_window>(

@@ -26,10 +26,11 @@ class c_http_worker {
   c_http_worker() = default;
   ~c_http_worker() = delete;
 
-  void run();
-  void serve(http_request& request);
+  // The thread's loop: take the next request, serve it, repeat; never returns.
+  void http_worker();
+  void serve(const http_request& request);
   void serve_play_notice(const http_request& request);
-  void serve_open_stream(http_request& request);
+  void serve_open_stream(const http_request& request);
   void serve_with_reply(const http_request& request, int message);
   void wait_until_list_filled(const http_request& request);
 
