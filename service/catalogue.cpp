@@ -28,12 +28,12 @@ bool catalogue::load(const std::filesystem::path& file, std::string& error) {
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.empty() || line[0] == '#') continue;
     auto fields = split_tabs(line);
-    if (fields.size() != 6) {
-      error = file.string() + ":" + std::to_string(number) + ": expected 6 fields";
+    if (fields.size() != 6 && fields.size() != 7) {
+      error = file.string() + ":" + std::to_string(number) + ": expected 6 or 7 fields";
       return false;
     }
-    tracks_.push_back(
-        {fields[0], std::stoi(fields[1]), std::stoi(fields[2]), fields[3], fields[4], fields[5]});
+    tracks_.push_back({fields[0], std::stoi(fields[1]), std::stoi(fields[2]), fields[3], fields[4],
+                       fields[5], fields.size() == 7 ? fields[6] : "tone"});
   }
   return true;
 }

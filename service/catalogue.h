@@ -14,6 +14,9 @@ struct catalogue_track {
   std::string title_en;
   std::string title_zh;
   std::string album;
+  // How the build makes the file: "tone" (the default), "no_audio" (a video stream
+  // only) or "corrupt" (a real header followed by noise).
+  std::string kind = "tone";
 };
 
 // The tracks the service offers, as listed in catalogue.tsv of its data folder.

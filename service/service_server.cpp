@@ -36,6 +36,9 @@ bool is_loopback_host(const std::string& host) {
 service_server::service_server(std::filesystem::path data_dir) {
   state_.data_dir = std::move(data_dir);
   server_.set_socket_options(reuse_address_only);
+  // Replies go out in several writes (head, then body pieces); without this, Nagle's
+  // algorithm holds the last one back for the client's delayed acknowledgement.
+  server_.set_tcp_nodelay(true);
   register_routes();
 }
 

@@ -25,6 +25,8 @@ class service_server {
   bool bind(const std::string& host, int port, std::string& error);
   int port() const { return port_; }
   std::string base_url() const;
+  // How the media library misbehaves on purpose (throttle, stall, cut).
+  stream_switches& switches() { return state_.switches; }
 
   void run();
   void start();

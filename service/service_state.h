@@ -4,6 +4,7 @@
 
 #include "catalogue.h"
 #include "session_store.h"
+#include "stream_switches.h"
 #include "user_directory.h"
 
 namespace morvane_service {
@@ -15,6 +16,7 @@ struct service_state {
   catalogue tracks;
   user_directory users;
   session_store sessions;
+  stream_switches switches;
 };
 
 }  // namespace morvane_service

@@ -20,7 +20,7 @@ void serve_current_file(const service_state& state, const httplib::Request& requ
     response.set_content("no current file", "text/plain");
     return;
   }
-  send_media_file(*file, size, response);
+  send_media_file(*file, size, response, plan_for(request, state, owner->current_file, size));
 }
 
 }  // namespace

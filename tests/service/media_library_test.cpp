@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,6 +94,36 @@ TEST(media_library, a_link_leading_out_of_the_folder_is_refused) {
   EXPECT_FALSE(morvane_service::media_file_inside(root / "media.lib", ""));
   EXPECT_FALSE(morvane_service::media_file_inside(root / "media.lib", "/etc/passwd"));
   fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// The switches that make the library misbehave for the player's failure paths.
+TEST(media_library, throttles_stalls_and_cuts_on_request) {
+  running_service service;
+  httplib::Client client(service.base_url());
+  auto whole = fs::file_size(fs::path(MORVANE_SERVICE_DATA_DIR) / "media.lib/hill/short_bell.mp3");
+
+  auto started = std::chrono::steady_clock::now();
+  auto paced = client.Get("/media.lib/hill/short_bell.mp3?throttle=1");
+  auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(paced);
+  EXPECT_EQ(paced->body.size(), whole);
+  // The 3 s track after a one-second head start: its last piece leaves after about 1.75 s.
+  EXPECT_GE(took, std::chrono::milliseconds(1500));
+
+  started = std::chrono::steady_clock::now();
+  auto stalled = client.Get("/media.lib/hill/short_bell.mp3?stall=2&stall_at=1000");
+  took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(stalled);
+  EXPECT_EQ(stalled->body.size(), whole) << "a stall delays, it loses nothing";
+  EXPECT_GE(took, std::chrono::milliseconds(1900));
+
+  service.switches().cut_after = 1000;
+  auto cut = client.Get("/media.lib/hill/short_bell.mp3");
+  EXPECT_FALSE(cut && cut->body.size() == whole) << "the connection was cut short";
 }
 
 }  // namespace

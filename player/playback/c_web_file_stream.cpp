@@ -1,0 +1,183 @@
+// Threads: see the header. The transfer thread is the only caller of libcurl for the
+// track; the other threads meet it only under mutex_ or through curl_multi_wakeup,
+// which libcurl allows from any thread.
+#include "c_web_file_stream.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "c_curl_handle.h"
+
+// One track's transfer: the player's usual request handle (cookies, redirects,
+// protocols) driven through a multi handle so that closing can wake it at once.
+struct c_web_file_stream::transfer {
+  explicit transfer(const std::string& url) : easy(url, c_curl_handle::purpose::download) {}
+  ~transfer() {
+    if (multi) {
+      curl_multi_remove_handle(multi, easy.get());
+      curl_multi_cleanup(multi);
+    }
+  }
+  c_curl_handle easy;
+  CURLM* multi = curl_multi_init();
+};
+
+c_web_file_stream::c_web_file_stream() : buffer_(buffer_capacity) {}
+
+c_web_file_stream::~c_web_file_stream() {
+  close();
+}
+
+void c_web_file_stream::open(const std::string& url) {
+  close();  // the engine stops a track before the next; this keeps one transfer at most
+  std::lock_guard lock(mutex_);
+  url_ = url;
+  state_ = state::opening;
+}
+
+void c_web_file_stream::open_on_worker(const std::string& stream_url, std::int32_t size) {
+  std::lock_guard lock(mutex_);
+  if (state_ != state::opening || stream_url != url_) return;
+  size_ = std::max(size, minimum_size);
+  buffer_start_ = 0;
+  buffered_ = 0;
+  closing_ = false;
+  transfer_ended_ = true;  // until the transfer runs, reads find no data
+  state_ = state::open;
+  start_transfer();
+}
+
+// Under mutex_. A connection that cannot be set up leaves the stream open without
+// data, which the reader takes as an empty track.
+void c_web_file_stream::start_transfer() {
+  try {
+    auto job = std::make_unique<transfer>(url_);
+    if (!job->multi) return;
+    CURL* easy = job->easy.get();
+    // A paused or stalled track may leave the connection idle for long: it ends only
+    // when the server hangs up or the track is stopped.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 0L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &c_web_file_stream::on_data);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_multi_add_handle(job->multi, easy);
+    transfer_ended_ = false;
+    transfer_ = std::move(job);
+    transfer_thread_ = std::thread(&c_web_file_stream::run_transfer, this, transfer_.get());
+  } catch (const std::exception&) {
+    transfer_ended_ = true;
+  }
+}
+
+bool c_web_file_stream::close() {
+  std::thread ending;
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ == state::closed) return false;
+    state_ = state::closed;
+    closing_ = true;
+    if (transfer_) curl_multi_wakeup(transfer_->multi);
+    ending = std::move(transfer_thread_);
+  }
+  data_ready_.notify_all();
+  space_ready_.notify_all();
+  if (ending.joinable()) ending.join();
+  std::lock_guard lock(mutex_);
+  transfer_.reset();
+  transfer_ended_ = true;
+  buffered_ = 0;
+  return true;
+}
+
+bool c_web_file_stream::is_open() const {
+  std::lock_guard lock(mutex_);
+  return state_ == state::open;
+}
+
+void c_web_file_stream::run_transfer(transfer* job) {
+  int running = 1;
+  while (running) {
+    {
+      std::lock_guard lock(mutex_);
+      if (closing_) break;
+    }
+    if (curl_multi_perform(job->multi, &running) != CURLM_OK) break;
+    if (running) curl_multi_poll(job->multi, nullptr, 0, 1000, nullptr);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    transfer_ended_ = true;
+  }
+  data_ready_.notify_all();
+}
+
+std::size_t c_web_file_stream::on_data(char* data, std::size_t one, std::size_t count, void* self) {
+  return static_cast<c_web_file_stream*>(self)->take_data(data, one * count);
+}
+
+// Copies a piece of the reply into the buffer, waiting for room; a short count tells
+// libcurl to abort the transfer when the stream is being closed.
+std::size_t c_web_file_stream::take_data(const char* data, std::size_t count) {
+  std::size_t taken = 0;
+  std::unique_lock lock(mutex_);
+  while (taken < count) {
+    space_ready_.wait(lock, [this] { return closing_ || buffered_ < buffer_.size(); });
+    if (closing_) return 0;
+    std::size_t end = (buffer_start_ + buffered_) % buffer_.size();
+    std::size_t room = std::min(buffer_.size() - buffered_, buffer_.size() - end);
+    std::size_t piece = std::min(room, count - taken);
+    std::memcpy(buffer_.data() + end, data + taken, piece);
+    buffered_ += piece;
+    taken += piece;
+    data_ready_.notify_all();
+  }
+  return taken;
+}
+
+std::size_t c_web_file_stream::read(void* buffer, std::size_t count) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  std::unique_lock lock(mutex_);
+  while (done < count) {
+    data_ready_.wait(lock, [this] { return buffered_ > 0 || transfer_ended_ || closing_; });
+    if (buffered_ == 0 || closing_) break;
+    std::size_t piece = std::min({buffered_, count - done, buffer_.size() - buffer_start_});
+    std::memcpy(out + done, buffer_.data() + buffer_start_, piece);
+    buffer_start_ = (buffer_start_ + piece) % buffer_.size();
+    buffered_ -= piece;
+    done += piece;
+    space_ready_.notify_all();
+  }
+  return done;
+}
+
+stream_result c_web_file_stream::write(const void*, std::size_t) {
+  return stream_result::not_implemented;
+}
+
+stream_result c_web_file_stream::seek(std::int64_t, int origin) {
+  return origin >= 0 && origin <= 2 ? stream_result::ok : stream_result::invalid_argument;
+}
+
+stream_result c_web_file_stream::stat(stream_statistics* statistics, int flag) const {
+  if (!statistics || flag != stat_no_name) return stream_result::invalid_argument;
+  *statistics = {};
+  statistics->type = stream_type;
+  statistics->size = static_cast<std::uint64_t>(size_.load());
+  return stream_result::ok;
+}
+
+std::int32_t c_web_file_stream::add_ref() {
+  return ++ref_count_;
+}
+
+std::int32_t c_web_file_stream::release() {
+  return --ref_count_;
+}
+
+std::string c_web_file_stream::url() const {
+  std::lock_guard lock(mutex_);
+  return url_;
+}

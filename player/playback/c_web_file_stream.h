@@ -1,0 +1,98 @@
+#pragma once
+
+// Threads: `open` and `close` run on the user-interface thread, `open_on_worker` on
+// the HTTP worker (request 1001), `read` and `stat` on the reader's thread, and the
+// libcurl transfer on a transfer thread of its own. The transfer thread fills a small
+// bounded buffer and the reader drains it; the buffer, the state and the url are
+// guarded by one mutex, with one condition variable per direction. `close` wakes the
+// transfer (curl_multi_wakeup) and any blocked read, then joins the transfer thread,
+// so a blocked read returns at once. `size` and `ref_count` are atomics.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "i_web_file_stream_opener.h"
+
+// Results of the stream operations, in the sense of the COM results they stand for.
+enum class stream_result { ok, not_implemented, invalid_argument };
+
+// What `stat` fills in: the stream kind (2, a stream) and its size.
+struct stream_statistics {
+  int type = 0;
+  std::uint64_t size = 0;
+};
+
+// The forward-only stream through which the reader takes a track straight from its
+// HTTP connection. One object per engine, reused for every track; memory use does
+// not depend on the track's length.
+class c_web_file_stream : public i_web_file_stream_opener {
+ public:
+  static constexpr std::size_t buffer_capacity = 64 * 1024;
+  static constexpr std::int32_t minimum_size = 1024;
+  static constexpr int stat_no_name = 1;
+  static constexpr int stream_type = 2;
+
+  c_web_file_stream();
+  ~c_web_file_stream() override;
+  c_web_file_stream(const c_web_file_stream&) = delete;
+  c_web_file_stream& operator=(const c_web_file_stream&) = delete;
+
+  // User-interface thread: a new track's address; the caller then queues worker
+  // request 1001, which calls open_on_worker.
+  void open(const std::string& url);
+  // HTTP worker: store the announced size and start the transfer. Does nothing when
+  // the stream was closed since `open` (the track was stopped before the worker got
+  // here) or when stream_url is not the address `open` was given.
+  void open_on_worker(const std::string& stream_url, std::int32_t size) override;
+  // User-interface thread: abort the transfer and any blocked read, release the
+  // connection. A second close without an open in between does nothing (false).
+  bool close();
+  // True between open_connection and close.
+  bool is_open() const;
+
+  // Blocks until count bytes have arrived or the transfer has ended (completed,
+  // failed or closed); returns the number of bytes copied, short or 0 at the end.
+  std::size_t read(void* buffer, std::size_t count);
+  stream_result write(const void* buffer, std::size_t count);
+  // Forward-only: origins 0, 1 and 2 are accepted without moving, others refused.
+  stream_result seek(std::int64_t move, int origin);
+  stream_result stat(stream_statistics* statistics, int flag) const;
+  std::int32_t add_ref();
+  // Never frees the stream: its lifetime is the engine's.
+  std::int32_t release();
+
+  std::int32_t size() const { return size_; }
+  std::string url() const;
+
+ private:
+  struct transfer;
+  enum class state { closed, opening, open };
+
+  void start_transfer();
+  void run_transfer(transfer* job);
+  static std::size_t on_data(char* data, std::size_t one, std::size_t count, void* self);
+  std::size_t take_data(const char* data, std::size_t count);
+
+  mutable std::mutex mutex_;
+  std::condition_variable data_ready_;
+  std::condition_variable space_ready_;
+  state state_ = state::closed;
+  std::string url_;
+  std::vector<char> buffer_;
+  std::size_t buffer_start_ = 0;
+  std::size_t buffered_ = 0;
+  bool transfer_ended_ = true;
+  bool closing_ = false;
+  std::unique_ptr<transfer> transfer_;
+  std::thread transfer_thread_;
+
+  std::atomic<std::int32_t> size_{minimum_size};
+  std::atomic<std::int32_t> ref_count_{1};
+};

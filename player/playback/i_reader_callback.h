@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The statuses a media reader reports, numbered as the player has always numbered them.
+enum class reader_status {
+  error = 0,
+  opened = 1,
+  buffering_start = 2,
+  buffering_stop = 3,
+  end_of_file = 4,
+  closed = 6,
+  missing_codec = 10,
+  started = 11,
+};
+
+// What the reader calls on its own thread: statuses, and each decoded sample with its
+// presentation time (100-nanosecond units) in the output format it announced.
+class i_reader_callback {
+ public:
+  virtual ~i_reader_callback() = default;
+  virtual void on_status(reader_status status) = 0;
+  virtual void on_sample(int output, std::uint64_t sample_time, std::uint64_t sample_duration,
+                         const std::uint8_t* data, std::size_t length) = 0;
+};

@@ -1,0 +1,375 @@
+// The engine end to end: the opening sequence through the real HTTP worker against the
+// bundled service, decoding with FFmpeg and output through the private sound server,
+// whose sink monitor is recorded to check what really came out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "c_cookie_store.h"
+#include "c_http_client.h"
+#include "c_media_play_by_memory_stream.h"
+#include "c_playback_window_relay.h"
+#include "http_worker.h"
+#include "i_media_player_owner.h"
+#include "pcm_analysis.h"
+#include "qt_wait.h"
+#include "running_service.h"
+#include "spawned_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+constexpr int rate = 44100;
+const fs::path output_dir = MORVANE_TEST_OUTPUT_DIR;
+const fs::path media = fs::path(MORVANE_SERVICE_DATA_DIR) / "media.lib";
+
+// The panel's part: its loading flag and the message boxes it was asked to show.
+class recording_owner : public i_media_player_owner {
+ public:
+  void clear_loading() override { loading = 0; }
+  void show_error_box(const std::string& text) override {
+    std::lock_guard lock(mutex_);
+    boxes_.push_back(text);
+  }
+  std::vector<std::string> boxes() {
+    std::lock_guard lock(mutex_);
+    return boxes_;
+  }
+  std::atomic<int> loading{1};
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> boxes_;
+};
+
+// Records the sound server's sink monitor while it lives.
+class sink_recording {
+ public:
+  explicit sink_recording(const std::string& name)
+      : file_(output_dir / (name + ".raw")),
+        recorder_(start(file_), output_dir / (name + ".parec.txt")) {
+    for (int i = 0; i < 500 && (!fs::exists(file_) || fs::file_size(file_) == 0); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  std::vector<std::int16_t> finish() {
+    std::this_thread::sleep_for(300ms);
+    recorder_.send(SIGINT);
+    recorder_.wait(5000);
+    return read_pcm_left_channel(file_);
+  }
+
+ private:
+  static std::vector<std::string> start(const fs::path& file) {
+    fs::remove(file);
+    return {"parec",        "-d",           "morvane_test.monitor", "--format=s16le",
+            "--rate=44100", "--channels=2", "--latency-msec=20",    file.string()};
+  }
+  fs::path file_;
+  spawned_process recorder_;
+};
+
+std::vector<std::int16_t> reference_pcm(const std::string& track) {
+  auto file = output_dir / (fs::path(track).filename().string() + ".reference.raw");
+  spawned_process decoder({"ffmpeg", "-v", "error", "-y", "-i", (media / track).string(), "-f",
+                           "s16le", "-ac", "2", "-ar", "44100", file.string()},
+                          output_dir / "reference.txt");
+  EXPECT_EQ(decoder.wait(60000), 0) << decoder.output();
+  return read_pcm_left_channel(file);
+}
+
+double rms(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end) {
+  double sum = 0;
+  for (auto i = begin; i < end; ++i) sum += double(samples[i]) * samples[i];
+  return end > begin ? std::sqrt(sum / double(end - begin)) : 0;
+}
+
+// Levels of consecutive 50 ms windows.
+std::vector<double> window_levels(const std::vector<std::int16_t>& samples) {
+  constexpr std::size_t window = rate / 20;
+  std::vector<double> levels;
+  for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+    levels.push_back(rms(samples, at, at + window));
+  }
+  return levels;
+}
+
+// How far (in samples) the recording lies after the reference: the onsets give a
+// rough answer, the best match of a stretch one second in gives the exact one.
+long alignment(const std::vector<std::int16_t>& heard, std::size_t heard_onset,
+               const std::vector<std::int16_t>& expected, std::size_t expected_onset) {
+  constexpr long search = 3000;
+  constexpr std::size_t stretch = 2000;
+  std::size_t reference = expected_onset + rate;
+  long rough = static_cast<long>(heard_onset) - static_cast<long>(expected_onset);
+  long best_offset = rough;
+  double best = 1e300;
+  for (long offset = rough - search; offset <= rough + search; ++offset) {
+    long start = static_cast<long>(reference) + offset;
+    if (start < 0 || static_cast<std::size_t>(start) + stretch > heard.size()) continue;
+    double diff = 0;
+    for (std::size_t i = 0; i < stretch; ++i) {
+      diff +=
+          std::abs(double(heard[static_cast<std::size_t>(start) + i]) - expected[reference + i]);
+    }
+    if (diff < best) {
+      best = diff;
+      best_offset = offset;
+    }
+  }
+  return best_offset;
+}
+
+class engine_test : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr)
+        << "PULSE_SERVER is not set: run the tests through ctest, which starts the sound server";
+    service_.point_player_here();
+    c_cookie_store::instance().clear();
+    c_http_client().http_post_form(service_.base_url() + "/web_client/login.aspx",
+                                   "v_user_name=demo&v_password=demo");
+    start_http_worker();
+    relay_.set_engine(&engine_);
+    engine_.init(&owner_);
+  }
+  void TearDown() override { engine_.stop(); }
+
+  void play(const std::string& track) { engine_.play(service_.base_url() + "/media.lib/" + track); }
+  bool wait_for_start(int timeout_ms = 15000) {
+    return wait_until([this] { return owner_.loading == 0; }, timeout_ms);
+  }
+  bool wait_for_end(int timeout_ms) {
+    return wait_until([this] { return engine_.ended_text() == "1"; }, timeout_ms);
+  }
+  void pump_for(int ms) {
+    wait_until([] { return false; }, ms);
+  }
+  std::uint64_t position() {
+    std::string text;
+    std::uint64_t at = 0, length = 0;
+    engine_.get_time_info(text, at, length);
+    return at;
+  }
+
+  running_service service_;
+  c_playback_window_relay relay_{"7", "test-uuid"};
+  c_media_play_by_memory_stream engine_{relay_};
+  recording_owner owner_;
+};
+
+TEST_F(engine_test, wma_and_mp3_tracks_come_out_of_the_sound_server_as_decoded) {
+  for (std::string track : {"sea/morning_tide.wma", "sea/morning_tide.mp3"}) {
+    SCOPED_TRACE(track);
+    owner_.loading = 1;
+    auto expected = reference_pcm(track);
+    sink_recording recording(fs::path(track).stem().string() +
+                             fs::path(track).extension().string().substr(1));
+    play(track);
+    ASSERT_TRUE(wait_for_start()) << "the track did not start";
+    ASSERT_TRUE(wait_for_end(40000)) << "the track did not end";
+    std::string text;
+    std::uint64_t at = 0, length = 0;
+    engine_.get_time_info(text, at, length);
+    EXPECT_EQ(length / 10'000'000, 20u) << "duration from the header";
+    EXPECT_EQ(text, "00:19 / 00:20 ");
+    engine_.stop();
+    EXPECT_EQ(engine_.ended_text(), "0") << "stop resets ended";
+    auto heard = recording.finish();
+
+    auto heard_sound = audible_extent(heard, 1000);
+    auto expected_sound = audible_extent(expected, 1000);
+    ASSERT_GT(heard_sound.end, heard_sound.begin) << "nothing came out";
+    auto offset = alignment(heard, heard_sound.begin, expected, expected_sound.begin);
+    // Every sample of the decoded track but the first 20 ms (the sound server may
+    // swallow a few ms as the stream starts), where it is in the recording.
+    std::size_t first = expected_sound.begin + rate / 50;
+    ASSERT_GE(static_cast<long>(first) + offset, 0);
+    ASSERT_LE(static_cast<long>(expected.size()) + offset, static_cast<long>(heard.size()))
+        << "the end of the track came out before the recording stopped";
+    double error = 0;
+    for (auto i = first; i < expected.size(); ++i) {
+      double d =
+          double(heard[static_cast<std::size_t>(static_cast<long>(i) + offset)]) - expected[i];
+      error += d * d;
+    }
+    error = std::sqrt(error / double(expected.size() - first));
+    EXPECT_LT(error, 0.01 * rms(expected, first, expected.size()))
+        << "the recording equals the decoder's PCM";
+  }
+}
+
+TEST_F(engine_test, volume_mute_and_pause_act_on_what_comes_out) {
+  sink_recording recording("controls");
+  play("sea/harbour_lights.mp3");
+  ASSERT_TRUE(wait_for_start());
+  pump_for(2000);
+  engine_.set_volume(50);
+  EXPECT_EQ(engine_.wave_out().get_volume(), 0x7FFF7FFFu);
+  pump_for(1500);
+  engine_.set_volume(25);
+  pump_for(1500);
+  engine_.set_volume(100);
+  engine_.mute(true);
+  EXPECT_EQ(engine_.wave_out().get_volume(), 0u);
+  pump_for(1000);
+  engine_.mute(false);
+  EXPECT_EQ(engine_.wave_out().get_volume(), 0xFFFFFFFFu) << "unmute restores";
+  pump_for(1500);
+  auto before_pause = position();
+  engine_.pause();
+  pump_for(1000);
+  EXPECT_LT(position() - before_pause, 10'000'000u) << "no samples beyond the lead while paused";
+  engine_.resume();
+  pump_for(2000);
+  engine_.stop();
+  auto levels = window_levels(recording.finish());
+
+  double full = *std::max_element(levels.begin(), levels.end());
+  ASSERT_GT(full, 1000) << "nothing came out";
+  auto windows_near = [&](double ratio) {
+    return std::count_if(levels.begin(), levels.end(),
+                         [&](double level) { return std::abs(level / full - ratio) < 0.04; });
+  };
+  EXPECT_GE(windows_near(0.5), 20) << "volume 50 halves the amplitude for about 1.5 s";
+  EXPECT_GE(windows_near(0.25), 20) << "volume 25 quarters it";
+  // Silent stretches between sound: the 1 s mute and the 1 s pause.
+  auto first = std::find_if(levels.begin(), levels.end(), [&](double l) { return l > full / 10; });
+  auto last = std::find_if(levels.rbegin(), levels.rend(), [&](double l) { return l > full / 10; });
+  std::vector<int> gaps;
+  int run = 0;
+  for (auto it = first; it != last.base(); ++it) {
+    if (*it < full / 100) {
+      ++run;
+    } else if (run > 0) {
+      gaps.push_back(run);
+      run = 0;
+    }
+  }
+  ASSERT_EQ(gaps.size(), 2u) << "one gap for the mute, one for the pause";
+  for (int gap : gaps) EXPECT_NEAR(gap * 0.05, 1.0, 0.25);
+  EXPECT_GE(std::count_if(last.base() - 30, last.base(),
+                          [&](double level) { return std::abs(level / full - 1) < 0.04; }),
+            25)
+      << "full sound after the resume";
+}
+
+TEST_F(engine_test, a_pause_leaves_a_silence_of_its_length_and_loses_nothing) {
+  sink_recording recording("pause");
+  play("hill/short_bell.mp3");
+  ASSERT_TRUE(wait_for_start());
+  pump_for(1200);
+  engine_.pause();
+  pump_for(1000);
+  engine_.resume();
+  ASSERT_TRUE(wait_for_end(15000));
+  engine_.stop();
+  auto levels = window_levels(recording.finish());
+  double full = *std::max_element(levels.begin(), levels.end());
+  ASSERT_GT(full, 1000) << "nothing came out";
+  auto loud = [&](double level) { return level > full / 2; };
+  auto first = std::find_if(levels.begin(), levels.end(), loud);
+  auto last = std::find_if(levels.rbegin(), levels.rend(), loud).base();
+  auto sounding = std::count_if(first, last, loud);
+  auto silent = std::count_if(first, last, [&](double level) { return level < full / 100; });
+  EXPECT_NEAR(sounding * 0.05, 3.0, 0.15) << "the whole 3 s track came out";
+  EXPECT_NEAR(silent * 0.05, 1.0, 0.2) << "and a silence as long as the pause";
+}
+
+TEST_F(engine_test, volume_values_and_stop_while_paused_frees_every_buffer) {
+  engine_.set_volume(81);
+  engine_.pause();
+  engine_.resume();
+  EXPECT_EQ(engine_.wave_out().get_volume(), 0xFFFFFFFFu) << "no output, nothing changes";
+  play("hill/mountain_echo.wma");
+  ASSERT_TRUE(wait_for_start());
+  struct {
+    int percent;
+    std::uint32_t volume;
+  } rows[] = {{100, 0xFFFFFFFFu}, {81, 0xCF5BCF5Bu}, {50, 0x7FFF7FFFu}, {0, 0u}};
+  for (auto [percent, volume] : rows) {
+    engine_.set_volume(percent);
+    EXPECT_EQ(engine_.wave_out().get_volume(), volume) << percent;
+  }
+  pump_for(1000);
+  engine_.pause();
+  EXPECT_GT(engine_.wave_out().buffers_outstanding(), 0u) << "the lead is queued while paused";
+  engine_.stop();
+  EXPECT_EQ(engine_.wave_out().buffers_outstanding(), 0u);
+  EXPECT_FALSE(engine_.wave_out().buffer_thread_running());
+  EXPECT_FALSE(engine_.wave_out().is_open());
+
+  owner_.loading = 1;
+  play("hill/short_bell.mp3");
+  ASSERT_TRUE(wait_for_start());
+  EXPECT_EQ(engine_.wave_out().get_volume(), 0xFFFFFFFFu) << "the next track starts at full";
+}
+
+TEST_F(engine_test, a_cut_connection_ends_the_track_and_a_stall_does_not) {
+  service_.switches().cut_after = 200000;
+  play("sea/morning_tide.wma");
+  ASSERT_TRUE(wait_for_start());
+  EXPECT_TRUE(wait_for_end(20000)) << "a cut connection ends the track";
+  engine_.stop();
+  service_.switches().cut_after = -1;
+
+  service_.switches().stall_seconds = 5;
+  service_.switches().stall_at = 100000;
+  owner_.loading = 1;
+  play("sea/morning_tide.mp3");
+  ASSERT_TRUE(wait_for_start());
+  pump_for(8000);
+  EXPECT_EQ(engine_.ended_text(), "0") << "a 5 s stall does not end the track";
+  auto during = position();
+  pump_for(2000);
+  EXPECT_GT(position(), during) << "playback goes on once data comes again";
+}
+
+TEST_F(engine_test, odd_files_never_crash_and_stop_returns_from_a_blocked_read) {
+  play("odd/silent_film.wma");
+  pump_for(3000);
+  EXPECT_EQ(owner_.loading, 1) << "a file without audio stays loading";
+  EXPECT_EQ(engine_.ended_text(), "0");
+  EXPECT_FALSE(engine_.wave_out().is_open());
+  engine_.stop();
+
+  owner_.loading = 1;
+  play("odd/broken_record.wma");
+  wait_for_end(15000);
+  EXPECT_TRUE(engine_.ended_text() == "1" || owner_.loading == 1)
+      << "a corrupt track ends or stays loading";
+  engine_.stop();
+
+  service_.switches().stall_seconds = 120;
+  service_.switches().stall_at = 50000;
+  play("sea/morning_tide.wma");
+  pump_for(3000);
+  auto before = std::chrono::steady_clock::now();
+  engine_.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "stop does not wait for the stall";
+  EXPECT_EQ(engine_.ended_text(), "0");
+}
+
+TEST_F(engine_test, no_sound_server_shows_the_device_box_and_stays_loading) {
+  std::string server = std::getenv("PULSE_SERVER");
+  setenv("PULSE_SERVER", "unix:/nonexistent/morvane/native", 1);
+  play("hill/short_bell.mp3");
+  bool boxed = wait_until([this] { return !owner_.boxes().empty(); }, 15000);
+  setenv("PULSE_SERVER", server.c_str(), 1);
+  ASSERT_TRUE(boxed);
+  EXPECT_EQ(owner_.boxes().front(), "no device driver present ");
+  EXPECT_EQ(owner_.loading, 1);
+  EXPECT_EQ(engine_.ended_text(), "0");
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The forward-only stream over a real connection to the bundled service: whole reads,
+// cut and stalled connections, the stream operations' answers, and closing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "c_web_file_stream.h"
+#include "running_service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path media = fs::path(MORVANE_SERVICE_DATA_DIR) / "media.lib";
+
+std::string file_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string read_all(c_web_file_stream& stream, std::size_t piece) {
+  std::string out;
+  std::vector<char> buffer(piece);
+  for (;;) {
+    auto got = stream.read(buffer.data(), buffer.size());
+    out.append(buffer.data(), got);
+    if (got < buffer.size()) return out;
+  }
+}
+
+void open_track(c_web_file_stream& stream, const std::string& url, std::int32_t size) {
+  stream.open(url);
+  stream.open_on_worker(url, size);
+}
+
+TEST(web_file_stream, reads_a_whole_track_through_a_small_buffer_then_short_reads) {
+  running_service service;
+  c_web_file_stream stream;
+  auto expected = file_bytes(media / "sea/harbour_lights.mp3");
+  ASSERT_GT(expected.size(), 10 * c_web_file_stream::buffer_capacity);
+  open_track(stream, service.base_url() + "/media.lib/sea/harbour_lights.mp3",
+             static_cast<std::int32_t>(expected.size()));
+  ASSERT_TRUE(stream.is_open());
+  EXPECT_EQ(read_all(stream, 7000), expected);
+  char byte;
+  EXPECT_EQ(stream.read(&byte, 1), 0u) << "after the end every read is empty";
+  EXPECT_TRUE(stream.close());
+  EXPECT_FALSE(stream.close()) << "a second close finds nothing to close";
+}
+
+TEST(web_file_stream, a_cut_connection_gives_a_short_read_and_a_missing_address_none) {
+  running_service service;
+  c_web_file_stream stream;
+  open_track(stream, service.base_url() + "/media.lib/sea/morning_tide.wma?cut=100000", 346144);
+  EXPECT_EQ(read_all(stream, 4096).size(), 100000u);
+  stream.close();
+  open_track(stream, "http://127.0.0.1:1/nothing.wma", 2048);
+  char buffer[64];
+  EXPECT_EQ(stream.read(buffer, sizeof buffer), 0u);
+  stream.close();
+}
+
+TEST(web_file_stream, stream_operations_answer_as_a_forward_only_stream) {
+  running_service service;
+  c_web_file_stream stream;
+  struct {
+    std::int32_t announced;
+    std::int32_t kept;
+  } sizes[] = {{500, 1024}, {3000, 3000}, {0, 1024}, {1024, 1024}};
+  for (auto [announced, kept] : sizes) {
+    auto url = service.base_url() + "/media.lib/hill/short_bell.mp3";
+    open_track(stream, url, announced);
+    stream_statistics statistics{7, 9};
+    EXPECT_EQ(stream.stat(&statistics, 0), stream_result::invalid_argument) << "a name is wanted";
+    EXPECT_EQ(stream.stat(nullptr, 1), stream_result::invalid_argument);
+    ASSERT_EQ(stream.stat(&statistics, 1), stream_result::ok);
+    EXPECT_EQ(statistics.type, 2);
+    EXPECT_EQ(statistics.size, static_cast<std::uint64_t>(kept)) << announced;
+    stream.close();
+  }
+
+  auto expected = file_bytes(media / "hill/short_bell.mp3");
+  open_track(stream, service.base_url() + "/media.lib/hill/short_bell.mp3", 4000);
+  std::string head(100, '\0');
+  ASSERT_EQ(stream.read(head.data(), head.size()), head.size());
+  struct {
+    int origin;
+    stream_result result;
+  } seeks[] = {{0, stream_result::ok},
+               {1, stream_result::ok},
+               {2, stream_result::ok},
+               {3, stream_result::invalid_argument},
+               {-1, stream_result::invalid_argument}};
+  for (auto [origin, result] : seeks) EXPECT_EQ(stream.seek(12345, origin), result) << origin;
+  std::string next(100, '\0');
+  ASSERT_EQ(stream.read(next.data(), next.size()), next.size());
+  EXPECT_EQ(head + next, expected.substr(0, 200)) << "seeking did not move the stream";
+  EXPECT_EQ(stream.write("x", 1), stream_result::not_implemented);
+
+  EXPECT_EQ(stream.release(), 0);
+  EXPECT_EQ(stream.add_ref(), 1) << "release never frees: the stream is still usable";
+  stream.close();
+}
+
+TEST(web_file_stream, close_returns_at_once_from_a_read_blocked_in_a_stall) {
+  running_service service;
+  c_web_file_stream stream;
+  open_track(stream, service.base_url() + "/media.lib/sea/morning_tide.wma?stall=60&stall_at=1000",
+             346144);
+  std::string head(1000, '\0');
+  ASSERT_EQ(stream.read(head.data(), head.size()), head.size());
+  auto blocked = std::async(std::launch::async, [&stream] {
+    char byte;
+    return stream.read(&byte, 1);
+  });
+  EXPECT_EQ(blocked.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout)
+      << "the read waits while the connection stalls";
+  stream.close();
+  ASSERT_EQ(blocked.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+      << "closing ended the blocked read";
+  EXPECT_EQ(blocked.get(), 0u);
+}
+
+TEST(web_file_stream, a_worker_that_comes_after_the_stop_opens_nothing) {
+  running_service service;
+  c_web_file_stream stream;
+  auto url = service.base_url() + "/media.lib/hill/short_bell.mp3";
+  stream.open(url);
+  stream.close();
+  stream.open_on_worker(url, 48945);
+  EXPECT_FALSE(stream.is_open());
+  stream.open(url);
+  stream.open_on_worker(url + "?other", 48945);
+  EXPECT_FALSE(stream.is_open()) << "a stale request for another address is ignored";
+
+  // A track opened over one still streaming replaces it.
+  open_track(stream, service.base_url() + "/media.lib/sea/harbour_lights.mp3", 960932);
+  char byte;
+  ASSERT_EQ(stream.read(&byte, 1), 1u);
+  open_track(stream, url, 48945);
+  EXPECT_EQ(read_all(stream, 4096), file_bytes(media / "hill/short_bell.mp3"));
+}
+
+}  // namespace
