@@ -71,19 +71,17 @@ void c_dialog_base::mousePressEvent(QMouseEvent* event) {
   } else if (more_rect().contains(p)) {
     if (tray_window_) tray_window_->show_tray_menu();
   } else if (title_bar_rect().contains(p)) {
-    dragging_ = true;
-    drag_offset_ = event->globalPosition().toPoint() - pos();
+    drag_.start(*this, *event);
   } else {
     QDialog::mousePressEvent(event);
   }
 }
 
 void c_dialog_base::mouseMoveEvent(QMouseEvent* event) {
-  if (!dragging_) return QDialog::mouseMoveEvent(event);
-  move(event->globalPosition().toPoint() - drag_offset_);
+  if (!drag_.follow(*this, *event)) QDialog::mouseMoveEvent(event);
 }
 
 void c_dialog_base::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) dragging_ = false;
+  drag_.finish(*event);
   QDialog::mouseReleaseEvent(event);
 }

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QPoint>
 
+#include "c_window_drag.h"
+
 class i_tray_window;
 
 // A dialog without the system frame that paints its own: a dark border, a title bar from
@@ -41,6 +43,5 @@ class c_dialog_base : public QDialog {
 
   QFont title_font_;
   i_tray_window* tray_window_ = nullptr;
-  bool dragging_ = false;
-  QPoint drag_offset_;
+  c_window_drag drag_;
 };

@@ -74,25 +74,21 @@ bool c_dialog_base_normal::in_drag_area(QPoint p) const {
 
 void c_dialog_base_normal::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && in_drag_area(event->position().toPoint())) {
-    dragging_ = true;
-    drag_offset_ = event->globalPosition().toPoint() - pos();
+    drag_.start(*this, *event);
     return;
   }
   QDialog::mousePressEvent(event);
 }
 
 void c_dialog_base_normal::mouseMoveEvent(QMouseEvent* event) {
-  if (!dragging_) return QDialog::mouseMoveEvent(event);
-  move(event->globalPosition().toPoint() - drag_offset_);
+  if (!drag_.follow(*this, *event)) QDialog::mouseMoveEvent(event);
 }
 
 void c_dialog_base_normal::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    dragging_ = false;
-    if (close_rect().contains(event->position().toPoint())) {
-      reject();
-      return;
-    }
+  drag_.finish(*event);
+  if (event->button() == Qt::LeftButton && close_rect().contains(event->position().toPoint())) {
+    reject();
+    return;
   }
   QDialog::mouseReleaseEvent(event);
 }

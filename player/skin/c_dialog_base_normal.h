@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QPoint>
 
+#include "c_window_drag.h"
+
 // A dialog with a simple frame painted inside its client area: a light title strip with
 // the window title and a small close image, a white body, dragged by its title strip.
 // It centres itself on its parent when first shown; plain labels get a white background.
@@ -31,6 +33,5 @@ class c_dialog_base_normal : public QDialog {
 
   QFont title_font_;
   bool initialised_ = false;
-  bool dragging_ = false;
-  QPoint drag_offset_;
+  c_window_drag drag_;
 };
