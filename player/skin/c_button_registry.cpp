@@ -70,15 +70,11 @@ void c_button_registry::save_states(const QWidget* owner) {
 }
 
 void c_button_registry::release_buttons_of(const QWidget* owner) {
-  auto& list = entries();
-  std::vector<size_t> positions;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].owner == owner) positions.push_back(i);
+  auto owned = [owner](const entry& e) { return e.owner == owner; };
+  for (const entry& e : entries()) {
+    if (owned(e)) delete e.button.data();
   }
-  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-    delete list[*it].button.data();
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(*it));
-  }
+  std::erase_if(entries(), owned);
 }
 
 int c_button_registry::count_of(const QWidget* owner) {
