@@ -2,6 +2,7 @@
 #include "c_media_play_by_memory_stream.h"
 
 #include "c_http_client.h"
+#include "c_http_worker.h"
 #include "http_messages.h"
 #include "i_media_player_owner.h"
 #include "i_playback_host.h"
@@ -28,13 +29,18 @@ void c_media_play_by_memory_stream::init(i_media_player_owner* owner) {
 void c_media_play_by_memory_stream::play(const std::string& track_address) {
   saved_volume_ = 0;
   duration_ = 0;
-  c_http_client().post_http_request(
-      play_notice_address(media_file_name(track_address), host_.user_id()), host_.reply_window(),
-      http_request_kind::play_notice);
+  auto notice = play_notice_address(media_file_name(track_address), host_.user_id());
+  // The worker's 1226 names the file by the notice's first query value.
+  awaited_file_ = first_query_value(notice);
+  c_http_client().post_http_request(std::move(notice), host_.reply_window(),
+                                    http_request_kind::play_notice);
 }
 
 void c_media_play_by_memory_stream::open_redirect(const std::string&,
                                                   const std::string& file_name) {
+  // A notice for a track that was stopped, or replaced, before it came back opens nothing.
+  if (awaited_file_.empty() || file_name != awaited_file_) return;
+  awaited_file_.clear();
   auto url = stream_address(file_name, host_.user_id(), host_.login_uuid());
   stream_->open(url);
   http_request request;
@@ -53,6 +59,7 @@ void c_media_play_by_memory_stream::open_stream() {
 }
 
 void c_media_play_by_memory_stream::stop() {
+  awaited_file_.clear();
   wave_out_.cancel_drain();
   reader_.close();
   // Closing the stream wakes a read the reader may be blocked in, so the join is short.

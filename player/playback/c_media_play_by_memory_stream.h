@@ -63,6 +63,7 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
   c_media_reader reader_;
   c_wave_out wave_out_;
   bool reader_running_ = false;  // user-interface thread only
+  std::string awaited_file_;     // user-interface thread only: the 1226 play waits for
   std::uint32_t saved_volume_ = 0;
   std::atomic<std::uint64_t> duration_{0};
   std::atomic<std::uint64_t> position_{0};

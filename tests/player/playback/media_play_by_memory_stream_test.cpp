@@ -315,6 +315,18 @@ TEST_F(engine_test, volume_values_and_stop_while_paused_frees_every_buffer) {
   EXPECT_EQ(engine_.wave_out().get_volume(), 0xFFFFFFFFu) << "the next track starts at full";
 }
 
+TEST_F(engine_test, a_stop_before_the_play_notice_returns_keeps_the_track_stopped) {
+  play("hill/short_bell.mp3");
+  engine_.stop();
+  // Time enough for the worker to answer the notice and, were it taken, open the stream.
+  pump_for(3000);
+  EXPECT_EQ(owner_.loading, 1) << "the stopped track started";
+  EXPECT_FALSE(engine_.wave_out().is_open());
+
+  play("hill/short_bell.mp3");
+  EXPECT_TRUE(wait_for_start()) << "the next play was refused";
+}
+
 TEST_F(engine_test, a_cut_connection_ends_the_track_and_a_stall_does_not) {
   service_.switches().cut_after = 200000;
   play("sea/morning_tide.wma");
