@@ -39,6 +39,9 @@ service_server::service_server(std::filesystem::path data_dir) {
   // Replies go out in several writes (head, then body pieces); without this, Nagle's
   // algorithm holds the last one back for the client's delayed acknowledgement.
   server_.set_tcp_nodelay(true);
+  // A paused player stops reading its track; the reply must wait for it rather than
+  // hang up after httplib's default five seconds.
+  server_.set_write_timeout(std::chrono::minutes(30));
   register_routes();
 }
 

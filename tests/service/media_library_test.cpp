@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "catalogue.h"
 #include "running_service.h"
@@ -36,6 +37,48 @@ int raw_get_status(int port, const std::string& path) {
   close(sock);
   if (got < 12) return -1;
   return std::stoi(std::string(head + 9, 3));
+}
+
+// Bytes of a reply's body read over a socket with a small receive buffer, with a pause
+// in reading after the first `before_pause` bytes, as a paused player makes.
+std::size_t body_bytes_read_with_a_pause(int port, const std::string& path,
+                                         std::size_t before_pause, std::chrono::seconds pause,
+                                         std::size_t& announced) {
+  int sock = socket(AF_INET, SOCK_STREAM, 0);
+  int small = 4096;
+  setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    close(sock);
+    return 0;
+  }
+  std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  send(sock, request.data(), request.size(), 0);
+  std::string head;
+  std::size_t body = 0;
+  bool paused = false;
+  char piece[4096];
+  for (ssize_t got; (got = recv(sock, piece, sizeof(piece), 0)) > 0;) {
+    if (announced == 0) {
+      head.append(piece, static_cast<std::size_t>(got));
+      auto end = head.find("\r\n\r\n");
+      if (end == std::string::npos) continue;
+      auto length = head.find("Content-Length: ");
+      announced = std::stoull(head.substr(length + 16));
+      body = head.size() - end - 4;
+      continue;
+    }
+    body += static_cast<std::size_t>(got);
+    if (!paused && body >= before_pause) {
+      paused = true;
+      std::this_thread::sleep_for(pause);
+    }
+  }
+  close(sock);
+  return body;
 }
 
 TEST(media_library, serves_every_catalogue_track_whole_with_its_length) {
@@ -79,6 +122,16 @@ TEST(media_library, never_serves_a_file_outside_its_folder) {
     int status = raw_get_status(service.port(), path);
     EXPECT_TRUE(status == 404 || status == 400) << path << " answered " << status;
   }
+}
+
+TEST(media_library, a_reader_that_pauses_still_gets_the_whole_track) {
+  running_service service;
+  std::size_t announced = 0;
+  // Longer than the five seconds after which a server would give up on a write.
+  auto body = body_bytes_read_with_a_pause(service.port(), "/media.lib/long/night_drive.mp3",
+                                           512 * 1024, std::chrono::seconds(7), announced);
+  ASSERT_GT(announced, 0u);
+  EXPECT_EQ(body, announced);
 }
 
 TEST(media_library, a_link_leading_out_of_the_folder_is_refused) {
