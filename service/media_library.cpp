@@ -42,20 +42,15 @@ transfer_plan plan_for(const httplib::Request& request, const service_state& sta
   return plan;
 }
 
-namespace {
-
-// Sleeps in short steps so a client that hangs up is noticed; false when it did.
-bool wait_until(clock_type::time_point when, httplib::DataSink& sink) {
-  while (clock_type::now() < when) {
+bool wait_while_writable(clock_type::time_point until, httplib::DataSink& sink) {
+  while (clock_type::now() < until) {
     if (!sink.is_writable()) return false;
     auto step =
-        std::min<clock_type::duration>(when - clock_type::now(), std::chrono::milliseconds(50));
+        std::min<clock_type::duration>(until - clock_type::now(), std::chrono::milliseconds(20));
     std::this_thread::sleep_for(step);
   }
   return true;
 }
-
-}  // namespace
 
 // Streams the file in pieces so a long track never sits whole in memory.
 void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
@@ -74,12 +69,13 @@ void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
           auto due = started +
                      std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(
                          static_cast<double>(offset) / plan.bytes_per_second - 1.0));
-          if (!wait_until(due, sink)) return false;
+          if (!wait_while_writable(due, sink)) return false;
         }
         auto at = static_cast<std::int64_t>(offset);
         if (plan.stall_seconds > 0 && !*stalled && at >= plan.stall_at) {
           *stalled = true;
-          if (!wait_until(clock_type::now() + std::chrono::seconds(plan.stall_seconds), sink)) {
+          if (!wait_while_writable(clock_type::now() + std::chrono::seconds(plan.stall_seconds),
+                                   sink)) {
             return false;
           }
         }
@@ -116,19 +112,27 @@ std::optional<std::filesystem::path> media_file_inside(const std::filesystem::pa
   return real_file;
 }
 
+std::optional<media_file> library_file(const service_state& state, std::string_view relative) {
+  auto file = media_file_inside(state.data_dir / "media.lib", relative);
+  if (!file) return std::nullopt;
+  std::error_code error;
+  auto size = std::filesystem::file_size(*file, error);
+  if (error) return std::nullopt;
+  return media_file{*file, size};
+}
+
 void register_media_library(httplib::Server& server, service_state& state) {
   server.Get(R"(/media\.lib/(.+))",
              [&state](const httplib::Request& request, httplib::Response& response) {
                auto relative = request.matches[1].str();
-               auto file = media_file_inside(state.data_dir / "media.lib", relative);
-               std::error_code error;
-               auto size = file ? std::filesystem::file_size(*file, error) : 0;
-               if (!file || error) {
+               auto file = library_file(state, relative);
+               if (!file) {
                  response.status = 404;
                  response.set_content("not found", "text/plain");
                  return;
                }
-               send_media_file(*file, size, response, plan_for(request, state, relative, size));
+               send_media_file(file->path, file->size, response,
+                               plan_for(request, state, relative, file->size));
              });
 }
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -29,11 +30,23 @@ transfer_plan plan_for(const httplib::Request& request, const service_state& sta
 // Sends a media file as the reply, in pieces, with a correct Content-Length, paced,
 // stalled or cut as the plan says.
 void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
-                     httplib::Response& response, transfer_plan plan = {});
+                     httplib::Response& response, transfer_plan plan);
 
 // The file a relative media path names inside root, or nothing when the path would
 // leave root (".." components, absolute paths, links pointing outside).
 std::optional<std::filesystem::path> media_file_inside(const std::filesystem::path& root,
                                                        std::string_view relative);
+
+struct media_file {
+  std::filesystem::path path;
+  std::uintmax_t size = 0;
+};
+// A file of the media library with its size, or nothing as media_file_inside says (or
+// when its size cannot be read).
+std::optional<media_file> library_file(const service_state& state, std::string_view relative);
+
+// Sleeps in short steps until `until`, so a client that hangs up frees the server
+// thread at once; false when it did.
+bool wait_while_writable(std::chrono::steady_clock::time_point until, httplib::DataSink& sink);
 
 }  // namespace morvane_service

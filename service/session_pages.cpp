@@ -3,7 +3,6 @@
 #include "session_pages.h"
 
 #include <string>
-#include <system_error>
 
 #include "media_library.h"
 #include "test_switches.h"
@@ -32,9 +31,7 @@ std::string note_current_file(service_state& state, const httplib::Request& requ
 std::string current_file_size(const service_state& state, const httplib::Request& request) {
   const auto owner = session_of(state, request);
   const auto file = owner ? current_media_file(state, *owner) : std::nullopt;
-  std::error_code error;
-  const auto size = file ? std::filesystem::file_size(*file, error) : 0;
-  return std::to_string(error ? 0 : size);
+  return std::to_string(file ? file->size : 0);
 }
 
 }  // namespace
@@ -44,10 +41,9 @@ std::optional<session> session_of(const service_state& state, const httplib::Req
       session_store::token_in_cookie_header(request.get_header_value("Cookie")));
 }
 
-std::optional<std::filesystem::path> current_media_file(const service_state& state,
-                                                        const session& owner) {
+std::optional<media_file> current_media_file(const service_state& state, const session& owner) {
   if (owner.current_file.empty()) return std::nullopt;
-  return media_file_inside(state.data_dir / "media.lib", owner.current_file);
+  return library_file(state, owner.current_file);
 }
 
 void register_session_pages(httplib::Server& server, service_state& state) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "media_library.h"
 #include "service_state.h"
 
 namespace morvane_service {
@@ -17,7 +18,6 @@ void register_session_pages(httplib::Server& server, service_state& state);
 std::optional<session> session_of(const service_state& state, const httplib::Request& request);
 
 // The session's current file in the media library, when it has one that exists.
-std::optional<std::filesystem::path> current_media_file(const service_state& state,
-                                                        const session& owner);
+std::optional<media_file> current_media_file(const service_state& state, const session& owner);
 
 }  // namespace morvane_service

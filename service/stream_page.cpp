@@ -1,7 +1,5 @@
 #include "stream_page.h"
 
-#include <system_error>
-
 #include "media_library.h"
 #include "session_pages.h"
 
@@ -13,14 +11,13 @@ void serve_current_file(const service_state& state, const httplib::Request& requ
                         httplib::Response& response) {
   const auto owner = session_of(state, request);
   const auto file = owner ? current_media_file(state, *owner) : std::nullopt;
-  std::error_code error;
-  const auto size = file ? std::filesystem::file_size(*file, error) : 0;
-  if (!file || error) {
+  if (!file) {
     response.status = 404;
     response.set_content("no current file", "text/plain");
     return;
   }
-  send_media_file(*file, size, response, plan_for(request, state, owner->current_file, size));
+  send_media_file(file->path, file->size, response,
+                  plan_for(request, state, owner->current_file, file->size));
 }
 
 }  // namespace

@@ -6,24 +6,14 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
-#include <thread>
+
+#include "media_library.h"
 
 namespace morvane_service {
 
 namespace {
 
 constexpr std::size_t huge_announced_length = std::size_t{1} << 40;
-constexpr auto wait_step = std::chrono::milliseconds(20);
-
-// Waits in small steps so a client that gives up frees the server thread at once.
-bool wait_while_listening(int ms, httplib::DataSink& sink) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    if (!sink.is_writable()) return false;
-    std::this_thread::sleep_for(wait_step);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -73,7 +63,9 @@ void send_with_switches(httplib::Response& response, std::string body,
         switches.cut_at < 0 ? sent / 2 : std::min(sent, static_cast<std::size_t>(switches.cut_at));
   }
   auto provide = [shared, sent, switches](std::size_t offset, httplib::DataSink& sink) {
-    if (offset == 0 && switches.slow_ms > 0 && !wait_while_listening(switches.slow_ms, sink)) {
+    if (offset == 0 && switches.slow_ms > 0 &&
+        !wait_while_writable(
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(switches.slow_ms), sink)) {
       return false;
     }
     if (offset >= sent) {

@@ -48,7 +48,6 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
   void open_stream();
   std::string ended_text() const;
 
-  c_web_file_stream& stream() { return *stream_; }
   const c_wave_out& wave_out() const { return wave_out_; }
 
  private:

@@ -134,7 +134,6 @@ bool c_wave_out::write(const void* data, std::size_t length) {
                        static_cast<const std::uint8_t*>(data) + length);
   ++outstanding_;
   mainloop_lock lock(mainloop_);
-  queued_bytes_ += length;
   queue_.push_back(std::move(buffer));
   feed();
   return true;
@@ -153,7 +152,6 @@ void c_wave_out::feed() {
       break;
     }
     front.offset += piece;
-    queued_bytes_ -= piece;
     room -= piece;
     if (front.offset == front.bytes.size()) {
       post_to_buffer_thread(std::move(queue_.front()));
@@ -255,15 +253,6 @@ void c_wave_out::set_volume(std::uint32_t volume) {
                                             &c_wave_out::on_context_operation_done, this));
 }
 
-std::uint64_t c_wave_out::queued_microseconds() const {
-  if (!open_) return 0;
-  mainloop_lock lock(mainloop_);
-  pa_usec_t latency = 0;
-  int negative = 0;
-  if (pa_stream_get_latency(stream_, &latency, &negative) < 0 || negative) latency = 0;
-  return latency + queued_bytes_ * 1'000'000ull / (format_.bytes_per_frame() * format_.rate);
-}
-
 // Under the mainloop lock; the wait ends when the operation is done or the
 // connection has broken (the state callbacks wake it too).
 void c_wave_out::wait_for(pa_operation* operation) {
@@ -278,7 +267,6 @@ void c_wave_out::wait_for(pa_operation* operation) {
 void c_wave_out::drop_queue() {
   for (auto& buffer : queue_) post_to_buffer_thread(std::move(buffer));
   queue_.clear();
-  queued_bytes_ = 0;
 }
 
 void c_wave_out::release_pulse() {
@@ -315,24 +303,14 @@ void c_wave_out::on_context_operation_done(pa_context*, int, void* self) {
 }
 
 void c_wave_out::post_to_buffer_thread(buffer_message message) {
-  {
-    std::lock_guard lock(messages_mutex_);
-    messages_.push_back(std::move(message));
-  }
-  messages_ready_.notify_one();
+  messages_.push(std::move(message));
 }
 
 // Frees finished buffers until the close message, which comes after every buffer
 // of the track.
 void c_wave_out::run_buffer_thread() {
   for (;;) {
-    buffer_message message;
-    {
-      std::unique_lock lock(messages_mutex_);
-      messages_ready_.wait(lock, [this] { return !messages_.empty(); });
-      message = std::move(messages_.front());
-      messages_.pop_front();
-    }
+    buffer_message message = messages_.take();
     if (!message) break;
     message.reset();
     --outstanding_;

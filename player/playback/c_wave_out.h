@@ -5,14 +5,13 @@
 // mainloop thread, which calls the write callback that feeds the device; finished
 // buffers are freed on the wave buffer thread. The queue of buffers and every libpulse
 // object are guarded by the threaded mainloop's lock; finished buffers travel to the
-// buffer thread through its message queue (mutex + condition variable). `open_` and
+// buffer thread through its blocking message queue. `open_` and
 // the counters are atomics so tests and the engine may read them from any thread.
 
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "c_blocking_queue.h"
 #include "wave_format.h"
 
 // waveOut's semantics over one libpulse stream: one queued copy per sample, fed to
@@ -57,8 +57,6 @@ class c_wave_out {
   // Buffers written and not yet freed; whether the buffer thread is alive.
   std::size_t buffers_outstanding() const { return outstanding_; }
   bool buffer_thread_running() const { return buffer_thread_running_; }
-  // Microseconds of audio queued in the sound server plus those waiting here.
-  std::uint64_t queued_microseconds() const;
 
  private:
   struct sample_buffer {
@@ -86,11 +84,8 @@ class c_wave_out {
   pa_stream* stream_ = nullptr;
   wave_format format_;
   std::deque<std::unique_ptr<sample_buffer>> queue_;  // under the mainloop lock
-  std::size_t queued_bytes_ = 0;                      // under the mainloop lock
 
-  std::mutex messages_mutex_;
-  std::condition_variable messages_ready_;
-  std::deque<buffer_message> messages_;
+  c_blocking_queue<buffer_message> messages_;
   std::thread buffer_thread_;
 
   bool queue_empty() const;

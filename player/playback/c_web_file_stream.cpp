@@ -14,7 +14,7 @@
 // One track's transfer: the player's usual request handle (cookies, redirects,
 // protocols) driven through a multi handle so that closing can wake it at once.
 struct c_web_file_stream::transfer {
-  explicit transfer(const std::string& url) : easy(url, c_curl_handle::purpose::download) {}
+  explicit transfer(const std::string& url) : easy(url, c_curl_handle::purpose::stream) {}
   ~transfer() {
     if (multi) {
       curl_multi_remove_handle(multi, easy.get());
@@ -57,9 +57,6 @@ void c_web_file_stream::start_transfer() {
     auto job = std::make_unique<transfer>(url_);
     if (!job->multi) return;
     CURL* easy = job->easy.get();
-    // A paused or stalled track may leave the connection idle for long: it ends only
-    // when the server hangs up or the track is stopped.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 0L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &c_web_file_stream::on_data);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_multi_add_handle(job->multi, easy);
@@ -175,9 +172,4 @@ std::int32_t c_web_file_stream::add_ref() {
 
 std::int32_t c_web_file_stream::release() {
   return --ref_count_;
-}
-
-std::string c_web_file_stream::url() const {
-  std::lock_guard lock(mutex_);
-  return url_;
 }

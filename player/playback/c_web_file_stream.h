@@ -69,7 +69,6 @@ class c_web_file_stream : public i_web_file_stream_opener {
   std::int32_t release();
 
   std::int32_t size() const { return size_; }
-  std::string url() const;
 
  private:
   struct transfer;

@@ -34,13 +34,12 @@ c_curl_handle::c_curl_handle(const std::string& url, purpose use) {
   // Signals cannot be used for timeouts in a program with several threads.
   curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT, connect_timeout_s);
-  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, low_speed_bytes_per_s);
-  if (use == purpose::text) {
-    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, text_low_speed_time_s);
-    curl_easy_setopt(handle_, CURLOPT_TIMEOUT, text_total_timeout_s);
-  } else {
-    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, download_low_speed_time_s);
+  if (use != purpose::stream) {
+    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, low_speed_bytes_per_s);
+    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME,
+                     use == purpose::text ? text_low_speed_time_s : download_low_speed_time_s);
   }
+  if (use == purpose::text) curl_easy_setopt(handle_, CURLOPT_TIMEOUT, text_total_timeout_s);
   c_cookie_store::instance().attach(handle_);
 }
 

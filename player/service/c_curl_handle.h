@@ -14,6 +14,9 @@ class c_curl_handle {
     text,
     // Files: 5 s to connect, 30 s below one byte a second, no limit in all.
     download,
+    // A playing track: 5 s to connect, then no limit at all, since a paused or stalled
+    // track leaves its connection idle until the server hangs up or the track stops.
+    stream,
   };
 
   c_curl_handle(const std::string& url, purpose use);

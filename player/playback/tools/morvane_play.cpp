@@ -18,8 +18,10 @@
 #include "c_media_play_by_memory_stream.h"
 #include "c_playback_window_relay.h"
 #include "c_url_encoder.h"
+#include "http_post_error.h"
 #include "http_worker.h"
 #include "i_media_player_owner.h"
+#include "service_hosts.h"
 
 namespace {
 
@@ -63,6 +65,21 @@ void use_origin_of(const std::string& url) {
   setenv("MORVANE_WEB_BASE", origin.c_str(), 0);
 }
 
+// Signs in on the service's login page, as a user would in the player's browser; the
+// session cookie then goes with every request.
+bool sign_in(const std::string& user, const std::string& password) {
+  c_url_encoder encoder;
+  try {
+    c_http_client().http_post_form(
+        service_web_base() + "/web_client/login.aspx",
+        "v_user_name=" + encoder.url_encode(user) + "&v_password=" + encoder.url_encode(password));
+  } catch (const http_post_error& error) {
+    std::fprintf(stderr, "morvane-play: %s\n", error.what());
+    return false;
+  }
+  return !c_cookie_store::instance().cookie_lines().empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,11 +103,7 @@ int main(int argc, char** argv) {
   if (url.empty()) return usage();
   use_origin_of(url);
 
-  c_url_encoder encoder;
-  c_http_client().http_post_form(
-      std::getenv("MORVANE_WEB_BASE") + std::string("/web_client/login.aspx"),
-      "v_user_name=" + encoder.url_encode(user) + "&v_password=" + encoder.url_encode(password));
-  if (c_cookie_store::instance().cookie_lines().empty()) {
+  if (!sign_in(user, password)) {
     std::fprintf(stderr, "morvane-play: signing in as %s failed\n", user.c_str());
     return 1;
   }
