@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "CDB.h"
-#include "play_list_sql.h"
+#include "playlists/CDB.h"
+#include "playlists/play_list_sql.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Threads: see the header.
-#include "c_media_play_by_memory_stream.h"
+#include "playback/c_media_play_by_memory_stream.h"
 
-#include "c_http_client.h"
-#include "c_http_worker.h"
-#include "http_messages.h"
-#include "i_media_player_owner.h"
-#include "i_playback_host.h"
-#include "media_time_text.h"
-#include "service_addresses.h"
+#include "common/address_text.h"
+#include "common/debug_log.h"
+#include "playback/i_media_player_owner.h"
+#include "playback/i_playback_host.h"
+#include "playback/media_time_text.h"
+#include "service/c_http_client.h"
+#include "service/c_http_worker.h"
+#include "service/http_messages.h"
+#include "service/service_addresses.h"
 
 namespace {
 
@@ -129,8 +131,6 @@ void c_media_play_by_memory_stream::on_status(reader_status status) {
     case reader_status::started:
       if (auto* owner = owner_.load()) owner->clear_loading();
       break;
-    default:
-      break;
   }
 }
 
@@ -147,6 +147,7 @@ void c_media_play_by_memory_stream::on_opened() {
   if (audio < 0) return;
   std::string error;
   if (!wave_out_.open(reader_.output_format(), error)) {
+    debug_log("libpulse: cannot open the wave output: " + error);
     if (auto* owner = owner_.load()) owner->show_error_box(no_device_text);
     return;
   }

@@ -14,11 +14,11 @@
 #include <mutex>
 #include <string>
 
-#include "c_media_reader.h"
-#include "c_wave_out.h"
-#include "c_web_file_stream.h"
-#include "i_media_player.h"
-#include "i_reader_callback.h"
+#include "playback/c_media_reader.h"
+#include "playback/c_wave_out.h"
+#include "playback/c_web_file_stream.h"
+#include "playback/i_media_player.h"
+#include "playback/i_reader_callback.h"
 
 class i_media_player_owner;
 class i_playback_host;

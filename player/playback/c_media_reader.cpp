@@ -1,7 +1,7 @@
 // Threads: see the header. FFmpeg's I/O callbacks run on the reader's thread inside
 // av_read_frame and call the stream's blocking read; the interrupt callback reads the
 // closing flag under mutex_.
-#include "c_media_reader.h"
+#include "playback/c_media_reader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,12 +10,19 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "c_web_file_stream.h"
+#include "common/debug_log.h"
+#include "playback/c_web_file_stream.h"
 
 namespace {
 
 constexpr int io_buffer_size = 32 * 1024;
 constexpr int units_per_second = 10'000'000;
+
+void log_ffmpeg_failure(const std::string& what, int code) {
+  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, reason, sizeof reason);
+  debug_log("FFmpeg: " + what + ": " + reason);
+}
 
 // The device takes interleaved 16-bit, 32-bit and float samples as they are; other
 // layouts are converted to interleaved float.
@@ -152,8 +159,12 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
   // An index entry per MP3 frame would make memory grow with the track's length.
   format_context_->max_index_size = 0;
   format_context_->interrupt_callback = {&c_media_reader::interrupted, this};
-  if (avformat_open_input(&format_context_, nullptr, nullptr, nullptr) < 0) {
-    if (!closing()) callback.on_status(reader_status::error);
+  if (const int opened = avformat_open_input(&format_context_, nullptr, nullptr, nullptr);
+      opened < 0) {
+    if (!closing()) {
+      log_ffmpeg_failure("cannot read the track's header", opened);
+      callback.on_status(reader_status::error);
+    }
     return false;
   }
   output_count_ = static_cast<int>(format_context_->nb_streams);
@@ -168,13 +179,18 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
   decoder_ = codec ? avcodec_alloc_context3(codec) : nullptr;
   if (!decoder_ || avcodec_parameters_to_context(decoder_, parameters) < 0 ||
       avcodec_open2(decoder_, codec, nullptr) < 0) {
+    debug_log(std::string("FFmpeg: no decoder opens the track's codec ") +
+              avcodec_get_name(parameters->codec_id));
     callback.on_status(reader_status::missing_codec);
     return false;
   }
   packet_ = av_packet_alloc();
   frame_ = av_frame_alloc();
   if (!packet_ || !frame_ || !decode_first_frame()) {
-    if (!closing()) callback.on_status(reader_status::error);
+    if (!closing()) {
+      debug_log("FFmpeg: the track's first audio frame does not decode");
+      callback.on_status(reader_status::error);
+    }
     return false;
   }
   duration_ = header_duration(stream.size());

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "i_reader_callback.h"
-#include "wave_format.h"
+#include "playback/i_reader_callback.h"
+#include "playback/wave_format.h"
 
 class c_web_file_stream;
 struct AVFormatContext;

@@ -1,6 +1,6 @@
-#include "c_playback_window_relay.h"
+#include "playback/c_playback_window_relay.h"
 
-#include "c_media_play_by_memory_stream.h"
+#include "playback/c_media_play_by_memory_stream.h"
 
 c_playback_window_relay::c_playback_window_relay(std::string user_id, std::string login_uuid)
     : user_id_(std::move(user_id)), login_uuid_(std::move(login_uuid)) {}

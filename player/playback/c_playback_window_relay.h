@@ -6,8 +6,8 @@
 #include <QObject>
 #include <string>
 
-#include "i_playback_host.h"
-#include "i_stream_reply_window.h"
+#include "playback/i_playback_host.h"
+#include "service/i_stream_reply_window.h"
 
 class c_media_play_by_memory_stream;
 

@@ -1,7 +1,7 @@
 // Threads: see the header. Every call into libpulse holds the threaded mainloop's
 // lock (libpulse's callbacks run with it held); the buffer thread touches only its
 // message queue and the buffers handed to it.
-#include "c_wave_out.h"
+#include "playback/c_wave_out.h"
 
 #include <algorithm>
 #include <chrono>
@@ -215,13 +215,6 @@ bool c_wave_out::operation_running(pa_operation* operation) const {
   mainloop_lock lock(mainloop_);
   return pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
          PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
-}
-
-void c_wave_out::reset() {
-  if (!open_) return;
-  mainloop_lock lock(mainloop_);
-  drop_queue();
-  wait_for(pa_stream_flush(stream_, &c_wave_out::on_operation_done, this));
 }
 
 void c_wave_out::close() {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Threads: `open`, `write` and `drain` run on the reader's thread; `pause`, `restart`, `reset`,
+// Threads: `open`, `write` and `drain` run on the reader's thread; `pause`, `restart`,
 // `close` and the volume calls on the user-interface thread; libpulse runs its own
 // mainloop thread, which calls the write callback that feeds the device; finished
 // buffers are freed on the wave buffer thread. The queue of buffers and every libpulse
@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "c_blocking_queue.h"
-#include "wave_format.h"
+#include "common/c_blocking_queue.h"
+#include "playback/wave_format.h"
 
 // waveOut's semantics over one libpulse stream: one queued copy per sample, fed to
 // the device as it has room, buffers freed off the writer's thread, pause/restart,
-// reset (drop everything queued), close, and a 32-bit volume (left channel in the
+// close (which drops everything queued), and a 32-bit volume (left channel in the
 // low 16 bits, right in the high 16 bits).
 class c_wave_out {
  public:
@@ -42,14 +42,12 @@ class c_wave_out {
   bool write(const void* data, std::size_t length);
   void pause();
   void restart();
-  // Drops every queued buffer, here and in the sound server.
-  void reset();
   // Waits until everything written has played, for at most limit of unpaused time;
   // cancel_drain (any thread) ends the wait at once. True when it all played.
   bool drain(std::chrono::milliseconds limit);
   void cancel_drain() { drain_cancelled_ = true; }
-  // Resets, releases the stream and the connection, and ends the buffer thread once
-  // it has freed every buffer.
+  // Drops everything queued, releases the stream and the connection, and ends the
+  // buffer thread once it has freed every buffer.
   void close();
   void set_volume(std::uint32_t volume);
   std::uint32_t get_volume() const { return volume_; }

@@ -1,15 +1,15 @@
 // Threads: see the header. The transfer thread is the only caller of libcurl for the
 // track; the other threads meet it only under mutex_ or through curl_multi_wakeup,
 // which libcurl allows from any thread.
-#include "c_web_file_stream.h"
+#include "playback/c_web_file_stream.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
-#include "c_curl_handle.h"
+#include "common/debug_log.h"
+#include "service/c_curl_handle.h"
 
 // One track's transfer: the player's usual request handle (cookies, redirects,
 // protocols) driven through a multi handle so that closing can wake it at once.
@@ -50,22 +50,22 @@ void c_web_file_stream::open_on_worker(const std::string& stream_url, std::int32
   start_transfer();
 }
 
-// Under mutex_. A connection that cannot be set up leaves the stream open without
-// data, which the reader takes as an empty track.
+// Under mutex_. A connection that cannot be set up (logged) leaves the stream open
+// without data, which the reader takes as an empty track.
 void c_web_file_stream::start_transfer() {
-  try {
-    auto job = std::make_unique<transfer>(url_);
-    if (!job->multi) return;
-    CURL* easy = job->easy.get();
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &c_web_file_stream::on_data);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_multi_add_handle(job->multi, easy);
-    transfer_ended_ = false;
-    transfer_ = std::move(job);
-    transfer_thread_ = std::thread(&c_web_file_stream::run_transfer, this, transfer_.get());
-  } catch (const std::exception&) {
-    transfer_ended_ = true;
+  auto job = std::make_unique<transfer>(url_);
+  if (!job->easy.ok()) return;
+  if (!job->multi) {
+    debug_log("libcurl: cannot create a transfer for " + url_);
+    return;
   }
+  CURL* easy = job->easy.get();
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &c_web_file_stream::on_data);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_multi_add_handle(job->multi, easy);
+  transfer_ended_ = false;
+  transfer_ = std::move(job);
+  transfer_thread_ = std::thread(&c_web_file_stream::run_transfer, this, transfer_.get());
 }
 
 bool c_web_file_stream::close() {
@@ -103,11 +103,21 @@ void c_web_file_stream::run_transfer(transfer* job) {
     if (curl_multi_perform(job->multi, &running) != CURLM_OK) break;
     if (running) curl_multi_poll(job->multi, nullptr, 0, 1000, nullptr);
   }
+  log_transfer_result(*job);
   {
     std::lock_guard lock(mutex_);
     transfer_ended_ = true;
   }
   data_ready_.notify_all();
+}
+
+// The transfer's own result, when it finished: a refused connection or a cut reply
+// is logged with libcurl's reason.
+void c_web_file_stream::log_transfer_result(const transfer& job) {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(job.multi, &left)) {
+    if (message->msg == CURLMSG_DONE) job.easy.log_result(message->data.result);
+  }
 }
 
 std::size_t c_web_file_stream::on_data(char* data, std::size_t one, std::size_t count, void* self) {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "i_web_file_stream_opener.h"
+#include "service/i_web_file_stream_opener.h"
 
 // Results of the stream operations, in the sense of the COM results they stand for.
 enum class stream_result { ok, not_implemented, invalid_argument };
@@ -54,7 +54,7 @@ class c_web_file_stream : public i_web_file_stream_opener {
   // User-interface thread: abort the transfer and any blocked read, release the
   // connection. A second close without an open in between does nothing (false).
   bool close();
-  // True between open_connection and close.
+  // True from the worker's open_on_worker until close.
   bool is_open() const;
 
   // Blocks until count bytes have arrived or the transfer has ended (completed,
@@ -76,6 +76,7 @@ class c_web_file_stream : public i_web_file_stream_opener {
 
   void start_transfer();
   void run_transfer(transfer* job);
+  static void log_transfer_result(const transfer& job);
   static std::size_t on_data(char* data, std::size_t one, std::size_t count, void* self);
   std::size_t take_data(const char* data, std::size_t count);
 

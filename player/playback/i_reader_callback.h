@@ -7,10 +7,7 @@
 enum class reader_status {
   error = 0,
   opened = 1,
-  buffering_start = 2,
-  buffering_stop = 3,
   end_of_file = 4,
-  closed = 6,
   missing_codec = 10,
   started = 11,
 };

@@ -1,4 +1,4 @@
-#include "media_time_text.h"
+#include "playback/media_time_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "CDB.h"
+#include "playlists/CDB.h"
 
 #include <sqlite3.h>
 #include <strings.h>
@@ -7,7 +7,8 @@
 #include <mutex>
 #include <optional>
 
-#include "c_error_box.h"
+#include "common/c_error_box.h"
+#include "common/debug_log.h"
 
 // Threads: see CDB.h. Only remembered_connection_string is shared between threads, under
 // remembered_mutex; everything else belongs to the object's own thread.
@@ -79,6 +80,12 @@ int column_index(sqlite3_stmt* statement, const std::string& name) {
   return -1;
 }
 
+// SQLite's own failures: logged with SQLite's reason, then shown to the user.
+void report_database_failure(const std::string& text) {
+  debug_log("SQLite: " + text);
+  c_error_box::show(text);
+}
+
 }  // namespace
 
 CDB::CDB() = default;
@@ -130,7 +137,7 @@ int CDB::connect(const std::string& connection_string) {
     std::string description =
         connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(result);
     disconnect();
-    c_error_box::show(description + ": " + *file + connection_failure_suffix);
+    report_database_failure(description + ": " + *file + connection_failure_suffix);
     return 0;
   }
   return 1;
@@ -145,7 +152,7 @@ void CDB::disconnect() {
 
 void CDB::report_statement_error(const std::string& prefix, const std::string& sql) const {
   std::string description = connection != nullptr ? sqlite3_errmsg(connection) : not_connected;
-  c_error_box::show(prefix + description + "\r\n" + sql);
+  report_database_failure(prefix + description + "\r\n" + sql);
 }
 
 int CDB::execute(const std::string& sql) {

@@ -1,4 +1,4 @@
-#include "play_list_sql.h"
+#include "playlists/play_list_sql.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "c_content_length.h"
+#include "service/c_content_length.h"
 
 #include <cctype>
 #include <limits>

@@ -1,10 +1,10 @@
 // Threads: libcurl takes the store's mutexes (lock/unlock below) around every use of
 // the shared cookies, whichever thread the handle runs on.
-#include "c_cookie_store.h"
+#include "service/c_cookie_store.h"
 
 #include <memory>
 
-#include "c_curl_handle.h"
+#include "service/c_curl_handle.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "http_cookie.h"
+#include "service/http_cookie.h"
 
 // The one cookie store of the process: every request handle is attached to it, so a
 // cookie that the service sets on one request goes with the next one on any thread,

@@ -1,9 +1,9 @@
-#include "c_curl_handle.h"
+#include "service/c_curl_handle.h"
 
 #include <mutex>
-#include <stdexcept>
 
-#include "c_cookie_store.h"
+#include "common/debug_log.h"
+#include "service/c_cookie_store.h"
 
 namespace {
 
@@ -21,10 +21,13 @@ void c_curl_handle::init_library() {
   std::call_once(done, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-c_curl_handle::c_curl_handle(const std::string& url, purpose use) {
+c_curl_handle::c_curl_handle(const std::string& url, purpose use) : url_(url) {
   init_library();
   handle_ = curl_easy_init();
-  if (!handle_) throw std::runtime_error("libcurl could not create a request handle");
+  if (!handle_) {
+    debug_log("libcurl: cannot create a request handle for " + url);
+    return;
+  }
   curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
   // Addresses come from service replies and pages: never let them reach local files.
   curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -45,4 +48,16 @@ c_curl_handle::c_curl_handle(const std::string& url, purpose use) {
 
 c_curl_handle::~c_curl_handle() {
   curl_easy_cleanup(handle_);
+}
+
+CURLcode c_curl_handle::perform() const {
+  if (!handle_) return CURLE_FAILED_INIT;
+  const CURLcode result = curl_easy_perform(handle_);
+  log_result(result);
+  return result;
+}
+
+void c_curl_handle::log_result(CURLcode result) const {
+  if (result == CURLE_OK || result == CURLE_WRITE_ERROR) return;
+  debug_log("libcurl: " + url_ + ": " + curl_easy_strerror(result));
 }

@@ -19,17 +19,27 @@ class c_curl_handle {
     stream,
   };
 
+  // A handle libcurl cannot make is logged and left empty: ok() is false and perform
+  // fails, so no caller needs to expect an exception on its thread.
   c_curl_handle(const std::string& url, purpose use);
   ~c_curl_handle();
   c_curl_handle(const c_curl_handle&) = delete;
   c_curl_handle& operator=(const c_curl_handle&) = delete;
 
+  bool ok() const { return handle_ != nullptr; }
   CURL* get() const { return handle_; }
-  CURLcode perform() const { return curl_easy_perform(handle_); }
+  // Runs the transfer; a failure is logged with libcurl's reason, except a transfer
+  // that the caller's own write callback ended (CURLE_WRITE_ERROR), which is no fault.
+  CURLcode perform() const;
+
+  // Logs a finished transfer's failure the way perform does (for transfers driven
+  // through a multi handle).
+  void log_result(CURLcode result) const;
 
   // libcurl's global set-up, done once for the process before the first handle.
   static void init_library();
 
  private:
   CURL* handle_;
+  std::string url_;
 };

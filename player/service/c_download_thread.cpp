@@ -1,14 +1,14 @@
 // Threads: runs on the download's own thread. Dialog calls are handed to the interface
 // thread in order; the keep-going flag is an atomic shared with the dialog.
-#include "c_download_thread.h"
+#include "service/c_download_thread.h"
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
 
-#include "c_curl_handle.h"
-#include "i_download_progress.h"
-#include "interface_thread_call.h"
+#include "common/interface_thread_call.h"
+#include "service/c_curl_handle.h"
+#include "service/i_download_progress.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "c_content_length.h"
-#include "download_job.h"
+#include "service/c_content_length.h"
+#include "service/download_job.h"
 
 // One file download, run on a thread of its own (c_http_client::download_to_file).
 //

@@ -1,15 +1,15 @@
-#include "c_http_client.h"
+#include "service/c_http_client.h"
 
 #include <algorithm>
 #include <cstring>
 #include <thread>
 
-#include "c_content_length.h"
-#include "c_curl_handle.h"
-#include "c_download_thread.h"
-#include "c_http_worker.h"
-#include "c_interface_thread_relay.h"
-#include "http_post_error.h"
+#include "common/c_interface_thread_relay.h"
+#include "service/c_content_length.h"
+#include "service/c_curl_handle.h"
+#include "service/c_download_thread.h"
+#include "service/c_http_worker.h"
+#include "service/http_post_error.h"
 
 namespace {
 
@@ -63,17 +63,6 @@ void c_http_client::http_post_form(const std::string& url, const std::string& bo
   curl_slist_free_all(headers);
   if (result != CURLE_OK) {
     throw http_post_error("POST " + url + " failed: " + curl_easy_strerror(result));
-  }
-}
-
-void c_http_client::split_text(const std::string& text, const std::string& delimiters,
-                               std::vector<std::string>& fields) {
-  fields.clear();
-  std::size_t start = text.find_first_not_of(delimiters);
-  while (start != std::string::npos) {
-    const auto end = text.find_first_of(delimiters, start);
-    fields.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    start = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
   }
 }
 

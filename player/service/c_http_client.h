@@ -2,10 +2,9 @@
 
 #include <QObject>
 #include <string>
-#include <vector>
 
-#include "download_job.h"
-#include "http_request.h"
+#include "service/download_job.h"
+#include "service/http_request.h"
 
 // Every exchange with the service: text GETs, the form POST, downloads to disk and the
 // queue of the HTTP worker. Stateless: create one where it is needed.
@@ -24,11 +23,6 @@ class c_http_client {
   // (UTF-8); the reply is not read. Throws http_post_error when the request cannot be
   // made or the transfer fails.
   void http_post_form(const std::string& url, const std::string& body) const;
-
-  // Empties fields, then appends the fields of text: every character of delimiters
-  // separates fields and empty fields are never added.
-  static void split_text(const std::string& text, const std::string& delimiters,
-                         std::vector<std::string>& fields);
 
   // Queues a request for the HTTP worker and returns at once. Requests are served one
   // at a time in the order they were queued, whichever thread queued them.

@@ -1,7 +1,7 @@
 // Threads: this file runs on the HTTP worker thread, except post (any thread, through
 // the queue's mutex) and the calls handed to the interface thread, which touch windows
 // and play list controls only there and only while they exist.
-#include "c_http_worker.h"
+#include "service/c_http_worker.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -10,14 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "c_http_client.h"
-#include "c_interface_thread_relay.h"
-#include "http_messages.h"
-#include "http_worker.h"
-#include "i_play_list_fill_state.h"
-#include "i_server_reply_window.h"
-#include "i_stream_reply_window.h"
-#include "interface_thread_call.h"
+#include "common/address_text.h"
+#include "common/c_interface_thread_relay.h"
+#include "common/interface_thread_call.h"
+#include "service/c_http_client.h"
+#include "service/http_messages.h"
+#include "service/http_worker.h"
+#include "service/i_play_list_fill_state.h"
+#include "service/i_server_reply_window.h"
+#include "service/i_stream_reply_window.h"
 
 namespace {
 
@@ -52,16 +53,6 @@ void start_http_worker() {
   // Made here, on the interface thread, before the worker can hand it anything.
   c_interface_thread_relay::instance();
   c_http_worker::instance().start();
-}
-
-std::string first_query_value(const std::string& address) {
-  std::vector<std::string> pieces;
-  c_http_client::split_text(address, "?", pieces);
-  if (pieces.size() < 2) return {};
-  c_http_client::split_text(std::string(pieces[1]), "&", pieces);
-  if (pieces.empty()) return {};
-  c_http_client::split_text(std::string(pieces[0]), "=", pieces);
-  return pieces.size() < 2 ? std::string() : pieces[1];
 }
 
 c_http_worker& c_http_worker::instance() {

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <string>
 
-#include "c_blocking_queue.h"
-#include "http_request.h"
+#include "common/c_blocking_queue.h"
+#include "service/http_request.h"
 
 // The one HTTP worker of the process: a thread that takes requests off its queue in
 // arrival order and serves each completely before the next.
@@ -37,6 +37,3 @@ class c_http_worker {
   c_blocking_queue<http_request> queue_;
   std::once_flag started_;
 };
-
-// The first query value of an address ("a?k=v&..." gives v), or "" when there is none.
-std::string first_query_value(const std::string& address);

@@ -1,4 +1,4 @@
-#include "c_url_encoder.h"
+#include "service/c_url_encoder.h"
 
 #include <string_view>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "stream_open_context.h"
+#include "service/stream_open_context.h"
 
 // One request for the HTTP worker (c_http_client::post_http_request). The worker owns
 // it once queued; the QPointers are only dereferenced on the interface thread.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-// Where a download shows its progress: the music download dialog (c_down_music,
-// player/service_lists/) implements it.
+// Where a download shows its progress. Implementer planned: the music download dialog
+// (c_down_music, player/service_lists/); the tests implement it today.
 //
 // Threads: the download thread hands every call over to the interface thread as a
 // queued call (finish_download as a blocking one, the way message 1422 is sent), in

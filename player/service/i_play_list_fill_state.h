@@ -3,8 +3,8 @@
 #include <optional>
 
 // What request 1006 watches on a play list control before it answers: the reply is
-// held back until the control has finished filling its last row. Implemented by the
-// play list control (player/playlists/).
+// held back until the control has finished filling its last row. Implementer planned:
+// the play list control (player/playlists/); the tests implement it today.
 //
 // Threads: the worker never reads the control from its own thread; it asks on the
 // interface thread by blocking queued calls, so the control needs no lock for these.

@@ -3,7 +3,8 @@
 #include <string>
 
 // Replies of the HTTP worker to the dialog that asked (requests 1003, 1004, 1006).
-// Implemented by the server play list dialogs (player/service_lists/).
+// Implementers planned: the server play list dialogs (player/service_lists/); the tests
+// implement it today.
 //
 // Threads: the worker sends each reply as a blocking queued call: it runs on the
 // interface thread while the worker waits, and the reply text is valid only during

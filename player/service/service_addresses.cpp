@@ -1,7 +1,7 @@
-#include "service_addresses.h"
+#include "service/service_addresses.h"
 
-#include "service_endpoints.h"
-#include "service_hosts.h"
+#include "service/service_endpoints.h"
+#include "service/service_hosts.h"
 
 namespace {
 
@@ -16,11 +16,6 @@ constexpr int auto_login_entry = 35;
 
 std::string media_address(const std::string& relative_path) {
   return get_service_url(media_library_entry) + relative_path;
-}
-
-std::string media_file_name(const std::string& media_address) {
-  const auto slash = media_address.rfind('/');
-  return slash == std::string::npos ? media_address : media_address.substr(slash + 1);
 }
 
 std::string play_notice_address(const std::string& file_name, const std::string& user_id) {

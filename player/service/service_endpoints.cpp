@@ -1,8 +1,8 @@
-#include "service_endpoints.h"
+#include "service/service_endpoints.h"
 
 #include <array>
 
-#include "service_hosts.h"
+#include "service/service_hosts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "service_hosts.h"
+#include "service/service_hosts.h"
 
 #include <cstdlib>
 

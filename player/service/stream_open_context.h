@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "i_web_file_stream_opener.h"
+#include "service/i_web_file_stream_opener.h"
 
 // The context of worker request 1001, made by the stream's open on the interface
 // thread and owned by the worker afterwards. The stream is shared so a track that is

@@ -1,7 +1,7 @@
-#include "CmorvaneApp.h"
+#include "shell/CmorvaneApp.h"
 
-#include "c_morvane_main_window.h"
-#include "c_start_page_snapshot.h"
+#include "shell/c_morvane_main_window.h"
+#include "shell/c_start_page_snapshot.h"
 
 CmorvaneApp::CmorvaneApp(int& argc, char** argv) : QApplication(prepare(argc), argv) {
   setOrganizationName(QStringLiteral("morvane"));

@@ -1,11 +1,11 @@
-#include "c_morvane_main_window.h"
+#include "shell/c_morvane_main_window.h"
 
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWebEngineView>
 
-#include "http_worker.h"
-#include "service_endpoints.h"
+#include "service/http_worker.h"
+#include "service/service_endpoints.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "c_start_page_snapshot.h"
+#include "shell/c_start_page_snapshot.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -6,7 +6,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 
-#include "c_morvane_main_window.h"
+#include "shell/c_morvane_main_window.h"
 
 c_start_page_snapshot::c_start_page_snapshot(c_morvane_main_window& window)
     : window_(window), file_(qEnvironmentVariable("MORVANE_SCREENSHOT")) {

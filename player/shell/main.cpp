@@ -1,4 +1,4 @@
-#include "CmorvaneApp.h"
+#include "shell/CmorvaneApp.h"
 
 int main(int argc, char** argv) {
   CmorvaneApp app(argc, argv);

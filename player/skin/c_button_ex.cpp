@@ -1,11 +1,11 @@
-#include "c_button_ex.h"
+#include "skin/c_button_ex.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "c_mem_dc.h"
-#include "skin_drawing.h"
-#include "skin_geometry.h"
+#include "skin/c_mem_dc.h"
+#include "skin/skin_drawing.h"
+#include "skin/skin_geometry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <string>
 
-#include "c_image_list.h"
+#include "skin/c_image_list.h"
 
 // A skinned button, drawn by the program: a check/radio item with a check mark from
 // bitmap 162 (kind 1), or a push button with a double 3-D frame (kinds 2 and 3), each

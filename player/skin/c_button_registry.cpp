@@ -1,9 +1,9 @@
-#include "c_button_registry.h"
+#include "skin/c_button_registry.h"
 
 #include <algorithm>
 
-#include "c_config_store.h"
-#include "config_entries.h"
+#include "common/c_config_store.h"
+#include "common/config_entries.h"
 
 std::vector<c_button_registry::entry>& c_button_registry::entries() {
   static std::vector<entry> list;

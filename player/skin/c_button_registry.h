@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "c_button_ex.h"
+#include "skin/c_button_ex.h"
 
 // The process-wide list of the skinned buttons that dialogs create through the three
 // creation operations below, in creation order, each with its radio group (-1 outside

@@ -1,12 +1,12 @@
-#include "c_dialog_base.h"
+#include "skin/c_dialog_base.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "c_mem_dc.h"
-#include "i_tray_window.h"
-#include "skin_drawing.h"
-#include "skin_geometry.h"
+#include "skin/c_mem_dc.h"
+#include "skin/i_tray_window.h"
+#include "skin/skin_drawing.h"
+#include "skin/skin_geometry.h"
 
 namespace {
 

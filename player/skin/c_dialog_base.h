@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QPoint>
 
-#include "c_window_drag.h"
+#include "skin/c_window_drag.h"
 
 class i_tray_window;
 

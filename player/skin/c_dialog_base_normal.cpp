@@ -1,12 +1,12 @@
-#include "c_dialog_base_normal.h"
+#include "skin/c_dialog_base_normal.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "c_mem_dc.h"
-#include "skin_drawing.h"
-#include "skin_geometry.h"
+#include "skin/c_mem_dc.h"
+#include "skin/skin_drawing.h"
+#include "skin/skin_geometry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QPoint>
 
-#include "c_window_drag.h"
+#include "skin/c_window_drag.h"
 
 // A dialog with a simple frame painted inside its client area: a light title strip with
 // the window title and a small close image, a white body, dragged by its title strip.

@@ -1,8 +1,8 @@
-#include "c_image_list.h"
+#include "skin/c_image_list.h"
 
 #include <QPainter>
 
-#include "skin_drawing.h"
+#include "skin/skin_drawing.h"
 
 c_image_list::c_image_list(int bitmap_id, int image_width, int image_height)
     : strip_(builtin_bitmap(bitmap_id)), image_width_(image_width), image_height_(image_height) {}

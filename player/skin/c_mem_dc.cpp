@@ -1,8 +1,8 @@
-#include "c_mem_dc.h"
+#include "skin/c_mem_dc.h"
 
 #include <QWidget>
 
-#include "skin_drawing.h"
+#include "skin/skin_drawing.h"
 
 c_mem_dc::c_mem_dc(QWidget* window, QPainter& target, const QRect& rect, bool copy_background) {
   begin(window, target, rect, copy_background);

@@ -1,4 +1,4 @@
-#include "c_menu_ex.h"
+#include "skin/c_menu_ex.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -1,9 +1,9 @@
-#include "c_progress_bar.h"
+#include "skin/c_progress_bar.h"
 
 #include <QPainter>
 #include <algorithm>
 
-#include "c_mem_dc.h"
+#include "skin/c_mem_dc.h"
 
 c_progress_bar::c_progress_bar(QWidget* parent)
     : QWidget(parent), background_(150, 359, 10), segment_(151, segment_width, 10) {

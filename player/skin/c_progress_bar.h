@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "c_image_list.h"
+#include "skin/c_image_list.h"
 
 // A segmented progress bar: the trough of bitmap 150 and, per 1/60 of the way, one
 // segment of bitmap 151, six pixels apart.

@@ -1,8 +1,8 @@
-#include "c_scroll_bar_ex.h"
+#include "skin/c_scroll_bar_ex.h"
 
 #include <QPainter>
 
-#include "skin_geometry.h"
+#include "skin/skin_geometry.h"
 
 c_scroll_bar_ex::c_scroll_bar_ex(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {}

@@ -1,10 +1,10 @@
-#include "c_static_ex.h"
+#include "skin/c_static_ex.h"
 
 #include <QPainter>
 
-#include "c_mem_dc.h"
-#include "skin_drawing.h"
-#include "skin_geometry.h"
+#include "skin/c_mem_dc.h"
+#include "skin/skin_drawing.h"
+#include "skin/skin_geometry.h"
 
 c_static_ex::c_static_ex(const QString& text, QWidget* parent)
     : QWidget(parent), text_(text), text_colour_(skin_colours::default_text) {}

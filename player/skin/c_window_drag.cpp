@@ -1,4 +1,4 @@
-#include "c_window_drag.h"
+#include "skin/c_window_drag.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -2,7 +2,8 @@
 
 // What the skinned dialog frame needs of the notification-area window: the frame's third
 // title button asks it to show the tray menu (the message 0x580 of the tray window).
-// The tray window implements it; the frame only holds a pointer to it.
+// Implementer planned: the tray icon window (player/shell/); the frame only holds a
+// pointer to it.
 class i_tray_window {
  public:
   static constexpr int show_menu_message = 0x580;

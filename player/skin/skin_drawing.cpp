@@ -1,10 +1,10 @@
-#include "skin_drawing.h"
+#include "skin/skin_drawing.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-#include "c_mem_dc.h"
-#include "skin_image_path.h"
+#include "skin/c_mem_dc.h"
+#include "skin/skin_image_path.h"
 
 namespace {
 

@@ -1,30 +1,11 @@
-#include "skin_image_path.h"
+#include "skin/skin_image_path.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 
-#include "c_config_store.h"
-#include "config_entries.h"
-
-namespace {
-
-// Only the GUI thread resolves skin images, so a plain static is enough.
-std::string& folder_override() {
-  static std::string folder;
-  return folder;
-}
-
-}  // namespace
-
-std::string program_folder() {
-  if (!folder_override().empty()) return folder_override();
-  return QCoreApplication::applicationDirPath().toStdString();
-}
-
-void set_program_folder(const std::string& folder) {
-  folder_override() = folder;
-}
+#include "common/c_config_store.h"
+#include "common/config_entries.h"
+#include "common/program_folder.h"
 
 std::string skin_image_path(const std::string& name) {
   std::string skin =

@@ -17,16 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "c_button_ex.h"
-#include "c_dialog_base.h"
-#include "c_dialog_base_normal.h"
-#include "c_menu_ex.h"
-#include "c_progress_bar.h"
-#include "c_scroll_text.h"
-#include "c_static_ex.h"
-#include "skin_drawing.h"
-#include "skin_geometry.h"
-#include "skin_image_path.h"
+#include "common/program_folder.h"
+#include "skin/c_button_ex.h"
+#include "skin/c_dialog_base.h"
+#include "skin/c_dialog_base_normal.h"
+#include "skin/c_menu_ex.h"
+#include "skin/c_progress_bar.h"
+#include "skin/c_scroll_text.h"
+#include "skin/c_static_ex.h"
+#include "skin/skin_drawing.h"
+#include "skin/skin_geometry.h"
+#include "skin/skin_image_path.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "pcm_analysis.h"
-#include "spawned_process.h"
+#include "support/pcm_analysis.h"
+#include "support/spawned_process.h"
 
 namespace {
 

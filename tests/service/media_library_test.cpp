@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "catalogue.h"
-#include "running_service.h"
+#include "support/running_service.h"
 
 namespace {
 

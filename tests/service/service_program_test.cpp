@@ -4,8 +4,8 @@
 #include <regex>
 #include <string>
 
-#include "running_service.h"
-#include "spawned_process.h"
+#include "support/running_service.h"
+#include "support/spawned_process.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "running_service.h"
 #include "session_store.h"
+#include "support/running_service.h"
 
 namespace {
 

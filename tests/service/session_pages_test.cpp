@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "running_service.h"
 #include "session_store.h"
+#include "support/running_service.h"
 #include "test_switches.h"
 
 namespace {

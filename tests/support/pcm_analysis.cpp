@@ -1,4 +1,4 @@
-#include "pcm_analysis.h"
+#include "support/pcm_analysis.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "qt_test_environment.h"
+#include "support/qt_test_environment.h"
 
 #include <QByteArray>
 #include <QDir>

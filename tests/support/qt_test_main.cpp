@@ -1,8 +1,8 @@
 // Test main for the tests that need the player's application object.
 #include <gtest/gtest.h>
 
-#include "CmorvaneApp.h"
-#include "qt_test_environment.h"
+#include "shell/CmorvaneApp.h"
+#include "support/qt_test_environment.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The browser engine's own (uninstrumented) code keeps allocations until exit and frees

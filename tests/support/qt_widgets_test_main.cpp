@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "qt_test_environment.h"
+#include "support/qt_test_environment.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

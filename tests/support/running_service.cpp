@@ -1,4 +1,4 @@
-#include "running_service.h"
+#include "support/running_service.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -13,15 +13,15 @@
 #include <mutex>
 #include <string>
 
-#include "c_cookie_store.h"
-#include "c_http_client.h"
-#include "c_media_play_by_memory_stream.h"
-#include "c_playback_window_relay.h"
-#include "c_url_encoder.h"
-#include "http_post_error.h"
-#include "http_worker.h"
-#include "i_media_player_owner.h"
-#include "service_hosts.h"
+#include "playback/c_media_play_by_memory_stream.h"
+#include "playback/c_playback_window_relay.h"
+#include "playback/i_media_player_owner.h"
+#include "service/c_cookie_store.h"
+#include "service/c_http_client.h"
+#include "service/c_url_encoder.h"
+#include "service/http_post_error.h"
+#include "service/http_worker.h"
+#include "service/service_hosts.h"
 
 namespace {
 

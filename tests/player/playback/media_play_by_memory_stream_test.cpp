@@ -14,16 +14,16 @@
 #include <thread>
 #include <vector>
 
-#include "c_cookie_store.h"
-#include "c_http_client.h"
-#include "c_media_play_by_memory_stream.h"
-#include "c_playback_window_relay.h"
-#include "http_worker.h"
-#include "i_media_player_owner.h"
-#include "pcm_analysis.h"
-#include "qt_wait.h"
-#include "running_service.h"
-#include "spawned_process.h"
+#include "playback/c_media_play_by_memory_stream.h"
+#include "playback/c_playback_window_relay.h"
+#include "playback/i_media_player_owner.h"
+#include "service/c_cookie_store.h"
+#include "service/c_http_client.h"
+#include "service/http_worker.h"
+#include "support/pcm_analysis.h"
+#include "support/qt_wait.h"
+#include "support/running_service.h"
+#include "support/spawned_process.h"
 
 namespace {
 

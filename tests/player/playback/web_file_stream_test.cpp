@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "c_web_file_stream.h"
-#include "running_service.h"
+#include "playback/c_web_file_stream.h"
+#include "support/running_service.h"
 
 namespace {
 

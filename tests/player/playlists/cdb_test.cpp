@@ -1,4 +1,4 @@
-#include "CDB.h"
+#include "playlists/CDB.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "captured_error_boxes.h"
-#include "play_list_sql.h"
-#include "spawned_process.h"
+#include "playlists/play_list_sql.h"
+#include "support/captured_error_boxes.h"
+#include "support/spawned_process.h"
 
 namespace {
 

@@ -1,22 +1,18 @@
-// A second process for the play list tests: reads and writes settings and runs database
-// batches the way another program (or a player that dies) would.
+// A second process for the play list tests: runs database batches the way another
+// program (or a player that dies) would.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "CDB.h"
-#include "c_config_store.h"
-#include "play_list_sql.h"
+#include "playlists/CDB.h"
+#include "playlists/play_list_sql.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: playlists_test_helper read-string ENTRY\n"
-               "       playlists_test_helper write-string ENTRY VALUE\n"
-               "       playlists_test_helper batch CONNECTION ROWS DIE_AFTER\n");
+  std::fprintf(stderr, "usage: playlists_test_helper batch CONNECTION ROWS DIE_AFTER\n");
   return 2;
 }
 
@@ -44,13 +40,6 @@ int rewrite_play_list(const std::string& connection, int rows, int die_after) {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string command = argv[1];
-  if (command == "read-string" && argc == 3) {
-    std::printf("%s", c_config_store::read_string(argv[2], "<missing>").c_str());
-    return 0;
-  }
-  if (command == "write-string" && argc == 4) {
-    return c_config_store::write_string(argv[2], argv[3]) ? 0 : 1;
-  }
   if (command == "batch" && argc == 5) {
     return rewrite_play_list(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   }

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "c_http_client.h"
-#include "i_download_progress.h"
-#include "qt_wait.h"
-#include "running_service.h"
+#include "service/c_http_client.h"
+#include "service/i_download_progress.h"
+#include "support/qt_wait.h"
+#include "support/running_service.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "c_cookie_store.h"
-#include "c_http_client.h"
-#include "c_url_encoder.h"
-#include "http_post_error.h"
-#include "running_service.h"
+#include "service/c_cookie_store.h"
+#include "service/c_http_client.h"
+#include "service/c_url_encoder.h"
+#include "service/http_post_error.h"
 #include "session_store.h"
+#include "support/running_service.h"
 
 namespace {
 

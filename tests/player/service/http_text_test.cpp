@@ -1,41 +1,15 @@
-// Pure text operations of the HTTP client: splitting, encoding, reading a
-// Content-Length, the first query value and the size texts of downloads.
+// Pure text operations of the HTTP client: encoding, reading a Content-Length and
+// the size texts of downloads.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "c_content_length.h"
-#include "c_download_thread.h"
-#include "c_http_client.h"
-#include "c_http_worker.h"
-#include "c_url_encoder.h"
+#include "service/c_content_length.h"
+#include "service/c_download_thread.h"
+#include "service/c_url_encoder.h"
 
 namespace {
-
-using fields = std::vector<std::string>;
-
-TEST(split_text, empty_fields_vanish_like_strtok) {
-  struct {
-    std::string text;
-    std::string delimiters;
-    fields expected;
-  } cases[] = {
-      {"", "&", {}},
-      {"&&&", "&", {}},
-      {"x=1&y=2", "&", {"x=1", "y=2"}},
-      {"a&&b&", "&", {"a", "b"}},
-      {"&a", "&", {"a"}},
-      {"a||||||b````````c", "|`", {"a", "b", "c"}},
-      {"no delimiter", "&", {"no delimiter"}},
-      {"晨潮||||||海之歌", "|", {"晨潮", "海之歌"}},
-  };
-  for (const auto& c : cases) {
-    fields out = {"left over"};
-    c_http_client::split_text(c.text, c.delimiters, out);
-    EXPECT_EQ(out, c.expected) << "text " << c.text;
-  }
-}
 
 TEST(url_encode, encodes_reserved_characters_controls_and_high_bytes) {
   struct {
@@ -77,21 +51,6 @@ TEST(content_length, reads_leading_digits_of_the_last_reply) {
     for (const auto& line : c.lines) length.header_line(line);
     EXPECT_EQ(length.value(), c.expected) << c.lines.back();
   }
-}
-
-TEST(first_query_value, takes_the_value_of_the_first_query_key) {
-  struct {
-    std::string address;
-    std::string expected;
-  } cases[] = {
-      {"http://h/p.aspx?v_file_name=song.wma&v_user_id=7", "song.wma"},
-      {"http://h/p.aspx?v_file_name=song.wma", "song.wma"},
-      {"http://h/p.aspx?v_file_name=&v_user_id=7", ""},
-      {"http://h/p.aspx", ""},
-      {"http://h/p.aspx?", ""},
-      {"http://h/p.aspx?v_file_name", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(first_query_value(c.address), c.expected) << c.address;
 }
 
 TEST(download_size_text, kilobytes_below_1024_then_megabytes_of_1024000) {

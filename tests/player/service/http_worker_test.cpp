@@ -4,7 +4,7 @@
 // Threads: the test thread is the interface thread; the worker reaches the recording
 // windows only through calls handed to it, and the posting threads of the order test
 // share only the arrival list, under its mutex.
-#include "http_worker.h"
+#include "service/http_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,16 @@
 #include <thread>
 #include <vector>
 
-#include "c_cookie_store.h"
-#include "c_http_client.h"
-#include "c_url_encoder.h"
-#include "http_messages.h"
-#include "i_play_list_fill_state.h"
-#include "i_server_reply_window.h"
-#include "i_stream_reply_window.h"
-#include "qt_wait.h"
-#include "running_service.h"
-#include "service_addresses.h"
+#include "service/c_cookie_store.h"
+#include "service/c_http_client.h"
+#include "service/c_url_encoder.h"
+#include "service/http_messages.h"
+#include "service/i_play_list_fill_state.h"
+#include "service/i_server_reply_window.h"
+#include "service/i_stream_reply_window.h"
+#include "service/service_addresses.h"
+#include "support/qt_wait.h"
+#include "support/running_service.h"
 
 namespace {
 

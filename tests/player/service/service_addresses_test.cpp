@@ -1,11 +1,11 @@
-#include "service_addresses.h"
+#include "service/service_addresses.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "service_endpoints.h"
+#include "service/service_endpoints.h"
 
 namespace {
 
@@ -31,9 +31,6 @@ TEST_F(service_addresses, compositions_of_the_playing_track_and_the_session) {
     std::string expected;
   } cases[] = {
       {"media address", media_address("a/b/song.wma"), tool + "/media.lib/a/b/song.wma"},
-      {"file name", media_file_name(tool + "/media.lib/a/b/song.wma"), "song.wma"},
-      {"file name without slash", media_file_name("song.wma"), "song.wma"},
-      {"file name of a folder", media_file_name("a/b/"), ""},
       {"play notice", play_notice_address("song.wma", "7"),
        tool + "/web_software/media_player_current_play_file.aspx?v_file_name=song.wma&v_user_id=7"},
       {"stream", stream_address("song.wma", "7", "u-1"),

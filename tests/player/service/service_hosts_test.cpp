@@ -1,11 +1,11 @@
-#include "service_hosts.h"
+#include "service/service_hosts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "service_endpoints.h"
+#include "service/service_endpoints.h"
 
 namespace {
 

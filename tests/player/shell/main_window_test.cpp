@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QWebEngineView>
 
-#include "c_morvane_main_window.h"
-#include "qt_printers.h"
-#include "qt_wait.h"
-#include "running_service.h"
+#include "shell/c_morvane_main_window.h"
+#include "support/qt_printers.h"
+#include "support/qt_wait.h"
+#include "support/running_service.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "c_button_ex.h"
+#include "skin/c_button_ex.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 
-#include "c_image_list.h"
-#include "skin_test_support.h"
+#include "skin/c_image_list.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "c_button_registry.h"
+#include "skin/c_button_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 
-#include "c_config_store.h"
-#include "config_entries.h"
-#include "skin_test_support.h"
+#include "common/c_config_store.h"
+#include "common/config_entries.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

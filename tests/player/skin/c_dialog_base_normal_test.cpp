@@ -1,4 +1,4 @@
-#include "c_dialog_base_normal.h"
+#include "skin/c_dialog_base_normal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
-#include "qt_printers.h"
-#include "skin_drawing.h"
-#include "skin_test_support.h"
+#include "skin/skin_drawing.h"
+#include "support/qt_printers.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "c_dialog_base.h"
+#include "skin/c_dialog_base.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <QCursor>
 #include <QMouseEvent>
 
-#include "i_tray_window.h"
-#include "qt_printers.h"
-#include "skin_drawing.h"
-#include "skin_test_support.h"
+#include "skin/i_tray_window.h"
+#include "skin/skin_drawing.h"
+#include "support/qt_printers.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

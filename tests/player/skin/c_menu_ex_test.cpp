@@ -1,4 +1,4 @@
-#include "c_menu_ex.h"
+#include "skin/c_menu_ex.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "skin_test_support.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "c_progress_bar.h"
+#include "skin/c_progress_bar.h"
 
 #include <gtest/gtest.h>
 
-#include "c_image_list.h"
-#include "skin_test_support.h"
+#include "skin/c_image_list.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

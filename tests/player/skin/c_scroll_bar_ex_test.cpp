@@ -1,12 +1,12 @@
-#include "c_scroll_bar_ex.h"
+#include "skin/c_scroll_bar_ex.h"
 
 #include <gtest/gtest.h>
 
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "c_scroll_text.h"
-#include "skin_test_support.h"
+#include "skin/c_scroll_text.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

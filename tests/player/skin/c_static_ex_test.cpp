@@ -1,4 +1,4 @@
-#include "c_static_ex.h"
+#include "skin/c_static_ex.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <QCursor>
 #include <QEnterEvent>
 
-#include "skin_drawing.h"
-#include "skin_test_support.h"
+#include "skin/skin_drawing.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

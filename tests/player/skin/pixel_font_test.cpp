@@ -6,8 +6,8 @@
 #include <QRawFont>
 #include <map>
 
-#include "skin_drawing.h"
-#include "skin_test_support.h"
+#include "skin/skin_drawing.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

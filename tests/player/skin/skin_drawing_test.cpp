@@ -1,13 +1,13 @@
-#include "skin_drawing.h"
+#include "skin/skin_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <QWidget>
 
-#include "c_mem_dc.h"
-#include "qt_printers.h"
-#include "skin_test_support.h"
+#include "skin/c_mem_dc.h"
+#include "support/qt_printers.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "skin_image_path.h"
+#include "skin/skin_image_path.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,10 @@
 #include <QFile>
 #include <QImage>
 
-#include "c_config_store.h"
-#include "config_entries.h"
-#include "skin_test_support.h"
+#include "common/c_config_store.h"
+#include "common/config_entries.h"
+#include "common/program_folder.h"
+#include "support/skin_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "c_config_store.h"
+#include "common/c_config_store.h"
 
 #include <QSettings>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "config_entries.h"
+#include "common/config_entries.h"
 
 namespace config_entries {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "c_config_store.h"
-#include "config_entries.h"
-#include "spawned_process.h"
+#include "common/c_config_store.h"
+#include "common/config_entries.h"
+#include "support/spawned_process.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class config_store_test : public testing::Test {
 
   // Runs the helper program, a separate process, and gives what it printed.
   static std::string run_helper(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{PLAYLISTS_TEST_HELPER};
+    std::vector<std::string> argv{CONFIG_STORE_TEST_HELPER};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto output = std::filesystem::path(testing::TempDir()) / "config_store_helper.out";
     spawned_process child(argv, output);

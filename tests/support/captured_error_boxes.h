@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "c_error_box.h"
+#include "common/c_error_box.h"
 
 // Captures the texts of every error box while it lives, from any thread, instead of
 // showing them; the real boxes come back when it goes.

@@ -1,4 +1,4 @@
-#include "c_error_box.h"
+#include "common/c_error_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

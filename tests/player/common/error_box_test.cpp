@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <thread>
 
-#include "c_error_box.h"
-#include "captured_error_boxes.h"
-#include "qt_wait.h"
+#include "common/c_error_box.h"
+#include "support/captured_error_boxes.h"
+#include "support/qt_wait.h"
 
 namespace {
 

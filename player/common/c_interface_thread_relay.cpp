@@ -1,4 +1,4 @@
-#include "c_interface_thread_relay.h"
+#include "common/c_interface_thread_relay.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "c_interface_thread_relay.h"
+#include "common/c_interface_thread_relay.h"
 
 // Hands a call on a window over to the interface thread, the way the program's
 // windows are posted (queued) or sent (blocking) messages. The call runs there only

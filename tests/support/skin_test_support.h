@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "skin_image_path.h"
+#include "common/program_folder.h"
 
 inline void PrintTo(const QColor& c, std::ostream* out) {
   *out << "RGB(" << c.red() << ", " << c.green() << ", " << c.blue() << ")";
