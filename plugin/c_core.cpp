@@ -2,14 +2,12 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <new>
 
 #include "CtessalyModule.h"
 #include "c_load_morvane.h"
-#include "common/c_interface_thread_relay.h"
 #include "hand_off_worker.h"
 #include "player_program.h"
 #include "tessaly_ids.h"
@@ -192,12 +190,10 @@ HRESULT c_core::SetInterfaceSafetyOptions(REFIID iid, DWORD mask, DWORD enabled)
 }
 
 void c_core::hand_off_to_player(std::string text) {
-  c_interface_thread_relay::instance();  // made on this, the interface thread
   start_player_program();
   show_loading_dialog();
-  hand_off_job job{std::move(text), QPointer<QObject>(m_load_morvane.get())};
   CtessalyModule::instance().start_worker(
-      [job = std::move(job)]() mutable { hand_off_worker(std::move(job)); });
+      [text = std::move(text)]() mutable { hand_off_worker(std::move(text)); });
 }
 
 // Without a widget application (a host with no screen) there is nothing to show; the
@@ -205,9 +201,9 @@ void c_core::hand_off_to_player(std::string text) {
 void c_core::show_loading_dialog() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   if (m_load_morvane) {
-    m_load_morvane->show_centred(true);
+    m_load_morvane->show_while_loading(true);
     return;
   }
   m_load_morvane = std::make_unique<c_load_morvane>();
-  m_load_morvane->show_centred(false);
+  m_load_morvane->show_while_loading(false);
 }

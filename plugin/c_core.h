@@ -12,7 +12,7 @@ class c_load_morvane;
 // player (hand_off_to_player) and return at once.
 //
 // Threads: every call comes on the host's interface thread, which also owns the
-// loading dialog; the hand-off workers only ask that thread to hide the dialog.
+// loading dialog; the hand-off workers only get the text.
 class c_core final : public Icore, public IObjectSafety {
  public:
   c_core();

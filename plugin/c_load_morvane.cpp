@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -22,10 +23,11 @@ c_load_morvane::c_load_morvane() {
   text->adjustSize();
 }
 
-void c_load_morvane::show_centred(bool topmost) {
+void c_load_morvane::show_while_loading(bool topmost) {
   setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
   if (auto* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
   show();
+  QTimer::singleShot(shown_ms, this, &QWidget::hide);
 }

@@ -6,9 +6,7 @@
 #include <cstdlib>
 
 #include "CtessalyModule.h"
-#include "c_load_morvane.h"
 #include "common/instance_marker_name.h"
-#include "common/interface_thread_call.h"
 
 namespace {
 
@@ -26,11 +24,6 @@ milliseconds search_limit() {
   const char* value = std::getenv("MORVANE_HAND_OFF_LIMIT_MS");
   if (!value || !*value) return default_search_limit;
   return milliseconds(std::strtol(value, nullptr, 10));
-}
-
-void hide_dialog(QPointer<QObject> dialog) {
-  post_to_window<c_load_morvane>(dialog, [](c_load_morvane& window) { window.hide(); });
-  release_on_interface_thread(std::move(dialog));
 }
 
 QByteArray framed(const std::string& text) {
@@ -77,13 +70,12 @@ void drop(const std::string& text) {
 
 }  // namespace
 
-void hand_off_worker(hand_off_job job) {
+void hand_off_worker(std::string text) {
   auto& module = CtessalyModule::instance();
   if (!module.pause(start_wait)) {
-    drop(job.text);
+    drop(text);
     return;
   }
-  hide_dialog(std::move(job.dialog));
 
   const auto deadline = steady_clock::now() + search_limit();
   const QString name = QString::fromStdString(instance_socket_name());
@@ -91,12 +83,12 @@ void hand_off_worker(hand_off_job job) {
   while (true) {
     socket.connectToServer(name);
     if (socket.waitForConnected(slice_ms)) {
-      deliver(socket, job.text);
+      deliver(socket, text);
       return;
     }
     socket.abort();
     if (steady_clock::now() + pass_pause > deadline) break;
     if (!module.pause(pass_pause)) break;
   }
-  drop(job.text);
+  drop(text);
 }
