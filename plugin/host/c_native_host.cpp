@@ -39,11 +39,15 @@ bool argument_of(const QJsonValue& text, DISPPARAMS& params) {
 
 c_native_host::c_native_host(const std::filesystem::path& plugin_file, int input_fd, int output_fd)
     : plugin_file_(plugin_file), port_(input_fd, output_fd) {
-  connect(&port_, &c_native_port::message_received, this, &c_native_host::on_message);
-  connect(&port_, &c_native_port::oversized_message, this, [this](std::uint32_t length) {
-    answer(QJsonValue(), error_reply(QString("message of %1 bytes is too long").arg(length)));
-  });
-  connect(&port_, &c_native_port::closed, this, &c_native_host::on_closed);
+  connect(&port_, &c_native_port::message_received, this, &c_native_host::on_message,
+          Qt::QueuedConnection);
+  connect(
+      &port_, &c_native_port::oversized_message, this,
+      [this](std::uint32_t length) {
+        answer(QJsonValue(), error_reply(QString("message of %1 bytes is too long").arg(length)));
+      },
+      Qt::QueuedConnection);
+  connect(&port_, &c_native_port::closed, this, &c_native_host::on_closed, Qt::QueuedConnection);
   unload_poll_.setInterval(100);
   connect(&unload_poll_, &QTimer::timeout, this, &c_native_host::finish_when_idle);
 }

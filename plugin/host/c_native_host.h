@@ -17,8 +17,7 @@
 // reason}. It runs while the browser keeps the connection open; then it releases the
 // object and waits until the plug-in has no hand-off left before it ends.
 //
-// Threads: everything here runs on the interface thread; the port's reader thread only
-// queues messages to it.
+// Threads: everything here runs on the interface thread, the port's reading included.
 class c_native_host : public QObject {
   Q_OBJECT
 

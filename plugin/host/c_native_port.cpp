@@ -2,28 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include "common/c_interface_thread_relay.h"
+#include <utility>
 
 namespace {
 
-// Reads exactly size bytes into buffer (or skips them when buffer is null); false at
-// the end of input or on a read error.
-bool read_exactly(int fd, char* buffer, std::size_t size) {
-  char scratch[65536];
-  while (size > 0) {
-    char* target = buffer ? buffer : scratch;
-    std::size_t want = buffer ? size : std::min(size, sizeof scratch);
-    ssize_t got = ::read(fd, target, want);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    size -= static_cast<std::size_t>(got);
-    if (buffer) buffer += got;
-  }
-  return true;
-}
+constexpr std::size_t header_size = 4;
 
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -39,31 +25,67 @@ bool write_all(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 c_native_port::c_native_port(int input_fd, int output_fd)
-    : input_fd_(input_fd), output_fd_(output_fd) {}
-
-c_native_port::~c_native_port() {
-  if (reader_.joinable()) reader_.join();
+    : input_fd_(input_fd), output_fd_(output_fd), notifier_(input_fd, QSocketNotifier::Read) {
+  notifier_.setEnabled(false);
+  connect(&notifier_, &QSocketNotifier::activated, this, &c_native_port::on_readable);
 }
 
 void c_native_port::start() {
-  reader_ = std::thread([this] { read_messages(); });
+  notifier_.setEnabled(true);
 }
 
-void c_native_port::read_messages() {
-  auto& relay = c_interface_thread_relay::instance();
-  while (true) {
-    std::uint32_t length = 0;
-    if (!read_exactly(input_fd_, reinterpret_cast<char*>(&length), sizeof length)) break;
-    if (length > longest_message) {
-      if (!read_exactly(input_fd_, nullptr, length)) break;
-      relay.post([this, length] { emit oversized_message(length); });
+// Called when input is ready, so one read takes what is there without waiting.
+void c_native_port::on_readable() {
+  char chunk[65536];
+  const ssize_t got = ::read(input_fd_, chunk, sizeof chunk);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (got <= 0) {
+    notifier_.setEnabled(false);
+    emit closed();
+    return;
+  }
+  take(chunk, static_cast<std::size_t>(got));
+}
+
+void c_native_port::take(const char* data, std::size_t size) {
+  while (size > 0) {
+    if (skip_left_ > 0) {
+      const auto skipped = static_cast<std::uint32_t>(std::min<std::size_t>(size, skip_left_));
+      skip_left_ -= skipped;
+      data += skipped;
+      size -= skipped;
+      if (skip_left_ == 0) emit oversized_message(length_);
       continue;
     }
-    QByteArray json(static_cast<qsizetype>(length), '\0');
-    if (!read_exactly(input_fd_, json.data(), length)) break;
-    relay.post([this, json = std::move(json)] { emit message_received(json); });
+    const std::size_t used = fill(data, size);
+    data += used;
+    size -= used;
   }
-  relay.post([this] { emit closed(); });
+}
+
+std::size_t c_native_port::fill(const char* data, std::size_t size) {
+  if (static_cast<std::size_t>(header_.size()) < header_size) {
+    const std::size_t used = std::min(size, header_size - static_cast<std::size_t>(header_.size()));
+    header_.append(data, static_cast<qsizetype>(used));
+    if (static_cast<std::size_t>(header_.size()) == header_size) {
+      std::memcpy(&length_, header_.constData(), header_size);
+      if (length_ > longest_message) {
+        skip_left_ = length_;
+        header_.clear();
+      } else if (length_ == 0) {
+        header_.clear();
+        emit message_received(QByteArray());
+      }
+    }
+    return used;
+  }
+  const std::size_t used = std::min<std::size_t>(size, length_ - body_.size());
+  body_.append(data, static_cast<qsizetype>(used));
+  if (static_cast<std::size_t>(body_.size()) == length_) {
+    header_.clear();
+    emit message_received(std::exchange(body_, QByteArray()));
+  }
+  return used;
 }
 
 bool c_native_port::send(const QByteArray& json) {
