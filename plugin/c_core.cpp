@@ -58,10 +58,6 @@ c_core::~c_core() {
   CtessalyModule::instance().unlock();
 }
 
-const ITypeInfo& c_core::type_info() {
-  return core_type_info;
-}
-
 HRESULT c_core::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
   if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_Icore) {

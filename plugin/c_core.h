@@ -39,9 +39,6 @@ class c_core final : public Icore, public IObjectSafety {
   HRESULT GetInterfaceSafetyOptions(REFIID iid, DWORD* supported, DWORD* enabled) override;
   HRESULT SetInterfaceSafetyOptions(REFIID iid, DWORD mask, DWORD enabled) override;
 
-  // The type information of Icore.
-  static const ITypeInfo& type_info();
-
  private:
   // Starts the player, shows the loading dialog and leaves the delivery to a worker.
   void hand_off_to_player(std::string text);
