@@ -99,6 +99,31 @@ TEST_F(album_name_worker_test, stopping_does_not_wait_for_a_slow_request) {
   list().stop_album_worker();
 }
 
+// The download command asks the service for the track's titles and address and hands
+// them to the download dialog.
+using download_request_test = album_name_worker_test;
+
+TEST_F(download_request_test, the_menu_download_hands_titles_and_address_over) {
+  c_http_client().http_post_form(service_.base_url() + "/web_client/login.aspx",
+                                 "v_user_name=demo&v_password=demo");
+  host_.db_.execute(play_list_sql::insert_row(0, "Harbour Lights", "港口灯火",
+                                              "sea/harbour_lights.wma", "a&vid=1"));
+  load();
+  list().command(c_list_ctrl_ex::command_download);
+  EXPECT_TRUE(download_.calls.empty()) << "no selected row, no download";
+  list().select_rows({0});
+  list().command(c_list_ctrl_ex::command_download);
+  ASSERT_EQ(download_.calls.size(), 1u);
+  EXPECT_EQ(download_.calls[0],
+            (std::vector<std::string>{service_.base_url() + "/media.lib/sea/harbour_lights.wma",
+                                      "港口灯火", "Harbour Lights", "harbour_lights.wma"}));
+
+  // An unknown track: empty texts, and the program goes on.
+  list().request_download("nothing.wma");
+  ASSERT_EQ(download_.calls.size(), 2u);
+  EXPECT_EQ(download_.calls[1], (std::vector<std::string>{"", "", "", "nothing.wma"}));
+}
+
 TEST(request_stop_test, a_raised_stop_ends_later_requests_before_they_start) {
   running_service service;
   c_request_stop stop;
