@@ -372,16 +372,23 @@ TEST_F(engine_test, odd_files_never_crash_and_stop_returns_from_a_blocked_read) 
   EXPECT_EQ(engine_.ended_text(), "0");
 }
 
-TEST_F(engine_test, no_sound_server_shows_the_device_box_and_stays_loading) {
+TEST_F(engine_test, no_sound_server_shows_the_device_box_logs_why_and_stays_loading) {
   std::string server = std::getenv("PULSE_SERVER");
   setenv("PULSE_SERVER", "unix:/nonexistent/morvane/native", 1);
+  testing::internal::CaptureStderr();
   play("hill/short_bell.mp3");
   bool boxed = wait_until([this] { return !owner_.boxes().empty(); }, 15000);
+  const std::string log = testing::internal::GetCapturedStderr();
   setenv("PULSE_SERVER", server.c_str(), 1);
   ASSERT_TRUE(boxed);
   EXPECT_EQ(owner_.boxes().front(), "no device driver present ");
   EXPECT_EQ(owner_.loading, 1);
   EXPECT_EQ(engine_.ended_text(), "0");
+  // The sound server's own reason follows the prefix.
+  const std::string prefix = "libpulse: cannot open the wave output: ";
+  const auto at = log.find(prefix);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_NE(log[at + prefix.size()], '\n') << log;
 }
 
 }  // namespace

@@ -82,6 +82,18 @@ TEST_F(http_client, status_is_not_examined_and_failures_read_as_empty) {
   EXPECT_EQ(client.http_get_text("file:///etc/passwd"), "") << "only http is followed";
 }
 
+TEST_F(http_client, a_failed_request_is_logged_with_libcurl_s_reason_and_an_ended_one_is_not) {
+  const std::string dead = "http://127.0.0.1:" + std::to_string(closed_port()) + "/dead";
+  testing::internal::CaptureStderr();
+  client.http_get_text(dead);
+  // No Content-Length: the client ends the transfer itself, which is no failure.
+  client.http_get_text(service.base_url() + "/test/reply?v_body=abc&morvane_test=no_length");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("  libcurl: " + dead + ": Couldn't connect to server\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("no_length"), std::string::npos) << log;
+}
+
 TEST_F(http_client, a_reply_that_stalls_ends_with_what_arrived) {
   // Headers arrive at once, the body never within the low-speed limit.
   EXPECT_EQ(reply("abc", "slow:40000"), "");
