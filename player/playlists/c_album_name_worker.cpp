@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int album_detail_entry = 29;
-constexpr const char* record_separator = "``````";
 
 }  // namespace
 
@@ -49,7 +48,7 @@ std::string c_album_name_worker::album_name_of(const std::string& album_url, c_r
   if (pieces.size() < 2) return "";
   const std::string reply =
       c_http_client().http_get_text(get_service_url(album_detail_entry) + "?" + pieces[1], stop);
-  split_text(reply, record_separator, pieces);
+  split_text(reply, grave_separator, pieces);
   return pieces.empty() ? "" : pieces[0];
 }
 

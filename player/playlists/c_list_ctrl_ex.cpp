@@ -30,8 +30,9 @@
 
 namespace {
 
-constexpr const char* record_separator = "``````";
-constexpr const char* field_separator = "||||||";
+// Page payloads: records are parted by the grave accents, fields by the bars.
+constexpr const char* record_separator = grave_separator;
+constexpr const char* field_separator = bar_separator;
 constexpr int nothing_pending = -2;
 constexpr int stream_base_entry = 3;
 constexpr int download_address_entry = 26;
