@@ -8,11 +8,6 @@
 
 // Empties fields, then appends the fields of text: every character of delimiters
 // separates fields and empty fields are never added.
-// The two separators of the service's text records (page payloads, title replies, server
-// play lists); which one parts records and which fields depends on the reply.
-inline constexpr const char* grave_separator = "``````";
-inline constexpr const char* bar_separator = "||||||";
-
 void split_text(const std::string& text, const std::string& delimiters,
                 std::vector<std::string>& fields);
 

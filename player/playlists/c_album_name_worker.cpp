@@ -3,6 +3,7 @@
 #include "common/address_text.h"
 #include "common/interface_thread_call.h"
 #include "playlists/c_list_ctrl_ex.h"
+#include "playlists/payload_separators.h"
 #include "service/c_http_client.h"
 #include "service/service_endpoints.h"
 
@@ -48,7 +49,7 @@ std::string c_album_name_worker::album_name_of(const std::string& album_url, c_r
   if (pieces.size() < 2) return "";
   const std::string reply =
       c_http_client().http_get_text(get_service_url(album_detail_entry) + "?" + pieces[1], stop);
-  split_text(reply, grave_separator, pieces);
+  split_text(reply, record_separator, pieces);
   return pieces.empty() ? "" : pieces[0];
 }
 

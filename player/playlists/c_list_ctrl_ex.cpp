@@ -21,6 +21,7 @@
 #include "playlists/i_play_list_host.h"
 #include "playlists/i_server_list_dialogs.h"
 #include "playlists/i_track_player.h"
+#include "playlists/payload_separators.h"
 #include "playlists/play_list_sql.h"
 #include "service/c_http_client.h"
 #include "service/service_addresses.h"
@@ -30,9 +31,6 @@
 
 namespace {
 
-// Page payloads: records are parted by the grave accents, fields by the bars.
-constexpr const char* record_separator = grave_separator;
-constexpr const char* field_separator = bar_separator;
 constexpr int nothing_pending = -2;
 constexpr int stream_base_entry = 3;
 constexpr int download_address_entry = 26;
@@ -94,8 +92,11 @@ std::shared_ptr<play_item> copy_for_another_list(const play_item& source) {
 }  // namespace
 
 c_list_ctrl_ex::c_list_ctrl_ex(QWidget* parent)
-    : QTreeView(parent), delegate_(new c_play_list_delegate(*this)), album_worker_(*this) {
-  setModel(&model_);
+    : QTreeView(parent),
+      model_(new c_play_list_model(this)),
+      delegate_(new c_play_list_delegate(*this)),
+      album_worker_(*this) {
+  setModel(model_);
   setItemDelegate(delegate_);
   setHeaderHidden(true);
   setRootIsDecorated(false);
@@ -134,7 +135,7 @@ void c_list_ctrl_ex::create(c_media_player_play_list* panel) {
 void c_list_ctrl_ex::load(int list_id) {
   list_id_ = list_id;
   loader_.reset();
-  model_.clear();
+  model_->clear();
   current_index_ = -1;
   end_drag();
   loader_ = std::make_unique<c_list_loader>(*this, list_id, ++load_generation_);
@@ -159,7 +160,7 @@ void c_list_ctrl_ex::list_loaded() {
 }
 
 void c_list_ctrl_ex::append_rows(const std::vector<std::shared_ptr<play_item>>& rows) {
-  model_.append(rows);
+  model_->append(rows);
   album_worker_.enqueue(rows);
 }
 
@@ -178,7 +179,7 @@ void c_list_ctrl_ex::restore_and_play() {
   } else {
     current_index_ = std::clamp(config_entries::read_current_item_index(list_id_), 0, count() - 1);
   }
-  scrollTo(model_.index(std::clamp(current_index_, 0, count() - 1), 0));
+  scrollTo(model_->index(std::clamp(current_index_, 0, count() - 1), 0));
   play_current();
 }
 
@@ -265,7 +266,7 @@ void c_list_ctrl_ex::add_all(const std::string& text) {
 void c_list_ctrl_ex::start_pending_or_playing(int first_added, int added, bool autoplay) {
   if (host_ && host_->logged_in()) {
     if (!autoplay) return;
-    scrollTo(model_.index(count() - 1, 0));
+    scrollTo(model_->index(count() - 1, 0));
     current_index_ = first_added;
     play_step(2);
     c_config_store::write_int(config_entries::current_play_list_id, 0);
@@ -304,7 +305,7 @@ std::vector<int> c_list_ctrl_ex::selected_rows() const {
 
 void c_list_ctrl_ex::select_rows(const std::vector<int>& rows) {
   QItemSelection selection;
-  for (int row : rows) selection.select(model_.index(row, 0), model_.index(row, 1));
+  for (int row : rows) selection.select(model_->index(row, 0), model_->index(row, 1));
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -320,7 +321,7 @@ void c_list_ctrl_ex::delete_selected() {
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
       const std::string& id = item(*row).id;
       if (!id.empty()) db.execute(play_list_sql::delete_row(list_id_ == 1 ? 1 : 0, id));
-      model_.remove(*row);
+      model_->remove(*row);
     }
     db.commit();
   }
@@ -344,10 +345,10 @@ void c_list_ctrl_ex::clear_list() {
 }
 
 int c_list_ctrl_ex::move_row(int from, int to) {
-  const auto record = model_.at(from);
-  model_.insert(to, record);
+  const auto record = model_->at(from);
+  model_->insert(to, record);
   const int source = to <= from ? from + 1 : from;
-  model_.remove(source);
+  model_->remove(source);
   const int landed = to <= from ? to : to - 1;
   select_rows({landed});
   return landed;

@@ -85,8 +85,8 @@ class c_list_ctrl_ex : public QTreeView {
 
   int list_id() const { return list_id_; }
   int current_index() const { return current_index_; }
-  int count() const { return model_.count(); }
-  const play_item& item(int row) const { return *model_.at(row); }
+  int count() const { return model_->count(); }
+  const play_item& item(int row) const { return *model_->at(row); }
   std::vector<int> selected_rows() const;
   void select_rows(const std::vector<int>& rows);
   // The popup menu for this list (the entry that sends to this very list left out).
@@ -127,7 +127,8 @@ class c_list_ctrl_ex : public QTreeView {
   void download_first_selected();
   void open_album_page(int which);
 
-  c_play_list_model model_;
+  // Children of the view, so they outlive the view's own clean-up.
+  c_play_list_model* model_;
   c_play_list_delegate* delegate_;
   c_album_name_worker album_worker_;
   std::unique_ptr<c_list_loader> loader_;
