@@ -291,7 +291,8 @@ TEST_F(list_ctrl_test, the_menu_of_each_list_leaves_out_sending_to_itself) {
   for (int n : {0, 1}) {
     load(n);
     std::vector<QString> texts;
-    for (QAction* action : list(n).build_context_menu()->actions()) {
+    const std::unique_ptr<QMenu> menu = list(n).build_context_menu();
+    for (QAction* action : menu->actions()) {
       if (!action->isSeparator()) texts.push_back(action->text());
     }
     std::vector<QString> expected = common;
