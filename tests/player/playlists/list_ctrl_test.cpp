@@ -136,6 +136,18 @@ TEST_F(list_ctrl_test, add_one_before_login_plays_after_login) {
   EXPECT_EQ(list().count(), 4);
 }
 
+// A second login while the first load is still arriving: the rows of the first load
+// are dropped, each track shows once.
+TEST_F(list_ctrl_test, a_load_started_over_a_running_one_shows_each_track_once) {
+  fill_table(0, 5000);
+  list().load(0);
+  list().load(0);
+  ASSERT_TRUE(wait_until([&] { return !list().loading(); }, 20000));
+  ASSERT_EQ(list().count(), 5000);
+  EXPECT_EQ(list().item(4999).title_english, "t4999");
+  EXPECT_EQ(player_.played.size(), 1u) << "the list resumes once";
+}
+
 TEST_F(list_ctrl_test, add_one_when_logged_in_plays_at_once_and_makes_list_0_playing) {
   c_config_store::write_int(config_entries::current_play_list_id, 1);
   list().add_one(record("A#1", "甲#1", "x/a.mp3"));
