@@ -13,6 +13,7 @@
 #include "session_pages.h"
 #include "stream_page.h"
 #include "test_pages.h"
+#include "track_detail_pages.h"
 
 namespace morvane_service {
 
@@ -57,6 +58,7 @@ void service_server::register_routes() {
   register_session_pages(server_, state_);
   register_stream_page(server_, state_);
   register_test_pages(server_);
+  register_track_detail_pages(server_, state_);
 }
 
 bool service_server::bind(const std::string& host, int port, std::string& error) {

@@ -18,6 +18,9 @@ class section_settings {
       : settings_(QSettings::NativeFormat, QSettings::UserScope,
                   QString::fromLatin1(c_config_store::organisation),
                   QString::fromLatin1(c_config_store::application)) {
+    // Only the player's own file: an organisation-wide or system file must never supply
+    // an entry the player has not written.
+    settings_.setFallbacksEnabled(false);
     settings_.beginGroup(QString::fromLatin1(c_config_store::section));
   }
   QSettings& operator*() { return settings_; }

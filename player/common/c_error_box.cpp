@@ -15,6 +15,8 @@ c_error_box::handler installed_handler;
 
 void run_message_box(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("morvane"), text, QMessageBox::Ok);
+  // Statements and replies may hold tags; they are shown as written.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

@@ -33,4 +33,11 @@ inline constexpr int current_item_index_default = 0;
 std::string button_state(int control_id);
 inline constexpr int button_state_default = 0;
 
+// The entries above as the player reads them, each with its own default.
+int read_volume_percent();  // a stored value outside 0..100 gives the default
+int read_current_play_list_id();
+int read_current_show_id();
+int read_current_item_index(int list_number);
+std::string read_skin_dir();
+
 }  // namespace config_entries

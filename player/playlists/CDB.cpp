@@ -21,6 +21,14 @@ std::string remembered_connection_string;
 const char* const connection_failure_suffix =
     " 连接数据库发生异常,要解决该问题,请重试或咨询你的系统管理员";
 const char* const not_connected = "the database connection is not open";
+const char* const more_than_one_statement = "only one statement may be run at a time";
+
+bool only_separators(const char* text) {
+  for (; text != nullptr && *text != '\0'; ++text) {
+    if (*text != ';' && std::isspace(static_cast<unsigned char>(*text)) == 0) return false;
+  }
+  return true;
+}
 
 std::string trim(const std::string& text) {
   size_t first = text.find_first_not_of(" \t");
@@ -137,7 +145,9 @@ int CDB::connect(const std::string& connection_string) {
     std::string description =
         connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(result);
     disconnect();
-    report_database_failure(description + ": " + *file + connection_failure_suffix);
+    // The file name goes to the log only; the box keeps the fixed text.
+    debug_log("SQLite: cannot open " + *file);
+    report_database_failure(description + connection_failure_suffix);
     return 0;
   }
   return 1;
@@ -156,11 +166,30 @@ void CDB::report_statement_error(const std::string& prefix, const std::string& s
 }
 
 int CDB::execute(const std::string& sql) {
+  // A write from an object that still sits inside an unfinished query would fail at once
+  // with "database is locked": its read would pin the file as it was.
+  close_query();
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
   if (connection == nullptr ||
-      sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, &tail) != SQLITE_OK) {
     report_statement_error("ExeSql ->: ", sql);
     return 0;
   }
+  // One statement per call: text after it ("select 1; delete from ...") is refused, not run.
+  if (!only_separators(tail)) {
+    sqlite3_finalize(statement);
+    report_database_failure("ExeSql ->: " + std::string(more_than_one_statement) + "\r\n" + sql);
+    return 0;
+  }
+  int result = statement == nullptr ? SQLITE_DONE : sqlite3_step(statement);
+  while (result == SQLITE_ROW) result = sqlite3_step(statement);
+  if (result != SQLITE_DONE) {
+    report_statement_error("ExeSql ->: ", sql);
+    sqlite3_finalize(statement);
+    return 0;
+  }
+  sqlite3_finalize(statement);
   return 1;
 }
 
@@ -216,6 +245,8 @@ std::string CDB::field(const std::string& name) const {
 }
 
 std::string CDB::scalar(const std::string& sql, const std::string& name) {
+  // An unfinished query would make this read see the file as it was when that query began.
+  close_query();
   sqlite3_stmt* statement = nullptr;
   if (connection == nullptr ||
       sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {

@@ -33,7 +33,8 @@ class CDB {
   // Connects this object with the remembered connection string.
   int reopen();
 
-  // A statement whose rows are not wanted (insert, delete). 1 / 0.
+  // One statement whose rows are not wanted (insert, delete); text after it is refused.
+  // Ends the rows of an unfinished query first. 1 / 0.
   int execute(const std::string& sql);
   // Runs sql into the record set, replacing the rows of an earlier query. 1 / 0.
   int query(const std::string& sql);
@@ -43,7 +44,8 @@ class CDB {
   void close_query();
   // The named column of the current row as text; NULL, no row or no such column give "".
   std::string field(const std::string& name) const;
-  // The named column of the first row of sql; "" when there is no row.
+  // The named column of the first row of sql; "" when there is no row. Ends the rows of
+  // an unfinished query first, so it counts what is in the file now.
   std::string scalar(const std::string& sql, const std::string& name);
 
   // An atomic batch: the statements between begin and commit land together or not at

@@ -11,7 +11,8 @@ std::string table_name(int list_number) {
 
 std::string quote(const std::string& value) {
   std::string quoted = "'";
-  for (char c : value) {
+  // The statement text ends at a zero byte; the value is kept up to it.
+  for (char c : value.substr(0, value.find('\0'))) {
     quoted += c;
     if (c == '\'') quoted += '\'';
   }

@@ -9,7 +9,8 @@ namespace play_list_sql {
 // List 0 is the play list ("play_list"), list 1 the category list ("play_list_my").
 std::string table_name(int list_number);
 
-// value between single quotes, every inner single quote doubled.
+// value between single quotes, every inner single quote doubled; a value holding a zero
+// byte is cut there.
 std::string quote(const std::string& value);
 
 std::string select_all(int list_number, bool newest_first);

@@ -9,6 +9,7 @@
 #include "service/c_curl_handle.h"
 #include "service/c_download_thread.h"
 #include "service/c_http_worker.h"
+#include "service/c_request_stop.h"
 #include "service/http_post_error.h"
 
 namespace {
@@ -39,13 +40,25 @@ std::size_t ignore_body(char*, std::size_t size, std::size_t count, void*) {
 }  // namespace
 
 std::string c_http_client::http_get_text(const std::string& url) const {
+  return get_text(url, nullptr);
+}
+
+std::string c_http_client::http_get_text(const std::string& url, c_request_stop& stop) const {
+  return get_text(url, &stop);
+}
+
+std::string c_http_client::get_text(const std::string& url, c_request_stop* stop) const {
   c_curl_handle request(url, c_curl_handle::purpose::text);
   text_reply reply;
   reply.length.attach(request.get());
   curl_easy_setopt(request.get(), CURLOPT_WRITEFUNCTION, &keep_announced_part);
   curl_easy_setopt(request.get(), CURLOPT_WRITEDATA, &reply);
   // Failures are not reported: the caller reads whatever arrived.
-  request.perform();
+  if (stop == nullptr) {
+    request.perform();
+  } else if (stop->perform(request) == CURLE_ABORTED_BY_CALLBACK) {
+    return "";
+  }
   reply.body.resize(std::strlen(reply.body.c_str()));
   return reply.body;
 }

@@ -34,26 +34,47 @@ class config_store_test : public testing::Test {
 };
 
 TEST_F(config_store_test, fresh_user_reads_every_default) {
-  struct {
-    std::string entry;
-    int expected;
-  } rows[] = {
-      {config_entries::volume_percent, 81},       {config_entries::current_play_list_id, 0},
-      {config_entries::current_show_id, 0},       {config_entries::current_item_index(0), 0},
-      {config_entries::current_item_index(1), 0}, {config_entries::button_state(9510), 0},
-      {config_entries::button_state(9511), 0},    {config_entries::button_state(9520), 0},
-      {config_entries::button_state(9521), 0},    {config_entries::button_state(9530), 0},
-      {config_entries::button_state(9531), 0},
-  };
-  EXPECT_EQ(config_entries::volume_percent_default, 81);
-  for (const auto& row : rows) {
-    int default_value =
-        row.entry == config_entries::volume_percent ? config_entries::volume_percent_default : 0;
-    EXPECT_EQ(c_config_store::read_int(row.entry, default_value), row.expected) << row.entry;
+  // What the player's own readers give, not what a test passes as the default.
+  EXPECT_EQ(config_entries::read_volume_percent(), 81);
+  EXPECT_EQ(config_entries::read_current_play_list_id(), 0);
+  EXPECT_EQ(config_entries::read_current_show_id(), 0);
+  EXPECT_EQ(config_entries::read_current_item_index(0), 0);
+  EXPECT_EQ(config_entries::read_current_item_index(1), 0);
+  EXPECT_EQ(config_entries::read_skin_dir(), "murrey");
+  // A missing entry gives whatever default the caller asks for.
+  for (int default_value : {-7, 0, 81}) {
+    EXPECT_EQ(c_config_store::read_int(config_entries::button_state(9510), default_value),
+              default_value);
   }
-  EXPECT_EQ(c_config_store::read_string(config_entries::skin_dir, config_entries::skin_dir_default),
-            "murrey");
   EXPECT_EQ(c_config_store::read_string(config_entries::path, "none"), "none");
+}
+
+TEST_F(config_store_test, volume_outside_0_to_100_reads_as_81) {
+  struct {
+    int stored;
+    int expected;
+  } rows[] = {{101, 81}, {-1, 81}, {0, 0}, {100, 100}, {55, 55}, {INT_MIN, 81}, {INT_MAX, 81}};
+  for (const auto& row : rows) {
+    ASSERT_TRUE(c_config_store::write_int(config_entries::volume_percent, row.stored));
+    EXPECT_EQ(config_entries::read_volume_percent(), row.expected) << row.stored;
+  }
+  ASSERT_TRUE(c_config_store::write_string(config_entries::volume_percent, "loud"));
+  EXPECT_EQ(config_entries::read_volume_percent(), 81);
+}
+
+// The settings library would also read an organisation-wide file of the same user (and
+// one under /etc/xdg) when the player's own file lacks an entry; the player has no such
+// files, so an entry found only there must read as missing.
+TEST_F(config_store_test, entries_in_fallback_files_read_as_missing) {
+  {
+    QSettings organisation(QSettings::NativeFormat, QSettings::UserScope, "morvane");
+    organisation.setValue("morvane.config/current_play_play_list_id", 1);
+    organisation.setValue("morvane.config/str_skin_dir", "azure");
+    organisation.sync();
+  }
+  EXPECT_EQ(config_entries::read_current_play_list_id(), 0);
+  EXPECT_EQ(config_entries::read_skin_dir(), "murrey");
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, "morvane").clear();
 }
 
 TEST_F(config_store_test, entry_names_are_the_stored_names) {

@@ -14,6 +14,7 @@ namespace {
 struct shown_box {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString text;
+  Qt::TextFormat format = Qt::AutoText;
   bool seen = false;
 };
 
@@ -24,7 +25,7 @@ class box_answerer {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || shown_.seen) return;
-      shown_ = {box->icon(), box->text(), true};
+      shown_ = {box->icon(), box->text(), box->textFormat(), true};
       box->accept();
     });
     timer_.start(10);
@@ -42,6 +43,14 @@ TEST(error_box_test, shows_a_modal_stop_box_on_the_interface_thread) {
   ASSERT_TRUE(answerer.shown().seen);
   EXPECT_EQ(answerer.shown().icon, QMessageBox::Critical);
   EXPECT_EQ(answerer.shown().text, QString("ExeSql ->: no such table\r\ninsert"));
+}
+
+// Statement texts and service replies may hold tags; the box shows them as they are.
+TEST(error_box_test, tag_like_text_is_shown_as_plain_text) {
+  box_answerer answerer;
+  c_error_box::show("ExeSql ->: near \"<b>\": syntax error\r\ninsert into t values('<b>x</b>')");
+  ASSERT_TRUE(answerer.shown().seen);
+  EXPECT_EQ(answerer.shown().format, Qt::PlainText);
 }
 
 TEST(error_box_test, a_box_from_a_worker_thread_is_shown_on_the_interface_thread) {

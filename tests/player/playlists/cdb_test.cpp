@@ -225,7 +225,7 @@ TEST_F(cdb_test, a_missing_file_fails_on_open_and_again_on_every_reopen) {
   std::vector<std::string> texts = boxes_.take();
   ASSERT_EQ(texts.size(), 3u);
   for (const auto& text : texts) {
-    EXPECT_EQ(text, "unable to open database file: " + missing + connection_suffix);
+    EXPECT_EQ(text, "unable to open database file" + connection_suffix);
   }
   EXPECT_FALSE(fs::exists(missing));
 
@@ -254,7 +254,7 @@ TEST_F(cdb_test, connection_strings) {
       {"file:" + file_ + "?mode=rw", ""},
       {"Provider=Any.Provider.4.0;", "the connection string names no Data Source"},
       {"", "the connection string names no Data Source"},
-      {"Data Source=" + text_file, "file is not a database: " + text_file},
+      {"Data Source=" + text_file, "file is not a database"},
   };
   for (const auto& row : rows) {
     CDB db;
@@ -424,6 +424,55 @@ TEST_F(cdb_test, a_reader_never_sees_a_batch_half_done) {
   EXPECT_EQ(db_.scalar("select music_title_english from play_list_my order by id limit 1",
                        "music_title_english"),
             "v20 0");
+}
+
+// The main window keeps one object for its whole life; a query it leaves before the last
+// row must not keep it on an old view of the file.
+TEST_F(cdb_test, a_query_left_before_its_end_does_not_hold_an_old_view) {
+  for (const char* title : {"a", "b", "c"}) insert(0, title);
+  ASSERT_EQ(db_.query(play_list_sql::select_all(0, false)), 1);
+  EXPECT_EQ(db_.field("music_title_english"), "a");
+
+  CDB other;
+  ASSERT_EQ(other.reopen(), 1);
+  ASSERT_EQ(other.execute(play_list_sql::insert_row(0, "d", "", "", "")), 1);
+
+  EXPECT_EQ(db_.scalar(play_list_sql::count_rows(0), "nx"), "4");
+  EXPECT_EQ(db_.execute(play_list_sql::insert_row(0, "e", "", "", "")), 1);
+  EXPECT_EQ(other.scalar(play_list_sql::count_rows(0), "nx"), "5");
+}
+
+TEST_F(cdb_test, execute_runs_one_statement_and_refuses_trailing_text) {
+  insert(0, "kept");
+  struct {
+    std::string sql;
+    int expected;
+  } rows[] = {
+      {"select 1; delete from play_list", 0},
+      {"insert into play_list(music_title_english) values('x'); delete from play_list", 0},
+      {"delete from play_list where id=0;", 1},
+      {"delete from play_list where id=0 ;  \n", 1},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(db_.execute(row.sql), row.expected) << row.sql;
+    std::vector<std::string> texts = boxes_.take();
+    if (row.expected == 0) {
+      ASSERT_EQ(texts.size(), 1u) << row.sql;
+      EXPECT_EQ(texts[0], "ExeSql ->: only one statement may be run at a time\r\n" + row.sql);
+    }
+  }
+  std::vector<list_row> stored = read_list(db_, 0);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].english, "kept");
+}
+
+// A title with a zero byte in it is stored up to that byte instead of losing the row.
+TEST_F(cdb_test, a_zero_byte_in_a_value_keeps_the_row) {
+  std::string title("ab\0cd", 5);
+  EXPECT_EQ(db_.execute(play_list_sql::insert_row(0, title, "中", "/m/x.wma", "a&vid=1")), 1);
+  std::vector<list_row> stored = read_list(db_, 0);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0], (list_row{"1", "ab", "中", "/m/x.wma", "a&vid=1"}));
 }
 
 }  // namespace
