@@ -165,32 +165,64 @@ void CDB::report_statement_error(const std::string& prefix, const std::string& s
   report_database_failure(prefix + description + "\r\n" + sql);
 }
 
+bool CDB::prepare_one(const std::string& sql, sqlite3_stmt*& statement) {
+  statement = nullptr;
+  const char* tail = nullptr;
+  if (connection == nullptr ||
+      sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, &tail) != SQLITE_OK) {
+    report_statement_error("ExeSql ->: ", sql);
+    return false;
+  }
+  // One statement per call: text after it ("select 1; delete from ...") is refused, not run.
+  if (!only_separators(tail)) {
+    sqlite3_finalize(statement);
+    statement = nullptr;
+    report_database_failure("ExeSql ->: " + std::string(more_than_one_statement) + "\r\n" + sql);
+    return false;
+  }
+  return true;
+}
+
+bool CDB::run_to_end(sqlite3_stmt* statement, const std::string& sql) {
+  int result = sqlite3_step(statement);
+  while (result == SQLITE_ROW) result = sqlite3_step(statement);
+  if (result == SQLITE_DONE) return true;
+  report_statement_error("ExeSql ->: ", sql);
+  return false;
+}
+
 int CDB::execute(const std::string& sql) {
   // A write from an object that still sits inside an unfinished query would fail at once
   // with "database is locked": its read would pin the file as it was.
   close_query();
   sqlite3_stmt* statement = nullptr;
-  const char* tail = nullptr;
-  if (connection == nullptr ||
-      sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, &tail) != SQLITE_OK) {
-    report_statement_error("ExeSql ->: ", sql);
-    return 0;
-  }
-  // One statement per call: text after it ("select 1; delete from ...") is refused, not run.
-  if (!only_separators(tail)) {
-    sqlite3_finalize(statement);
-    report_database_failure("ExeSql ->: " + std::string(more_than_one_statement) + "\r\n" + sql);
-    return 0;
-  }
-  int result = statement == nullptr ? SQLITE_DONE : sqlite3_step(statement);
-  while (result == SQLITE_ROW) result = sqlite3_step(statement);
-  if (result != SQLITE_DONE) {
-    report_statement_error("ExeSql ->: ", sql);
-    sqlite3_finalize(statement);
-    return 0;
+  if (!prepare_one(sql, statement)) return 0;
+  // Text without a statement (blanks, a comment) runs nothing and is no fault.
+  const bool done = statement == nullptr || run_to_end(statement, sql);
+  sqlite3_finalize(statement);
+  return done ? 1 : 0;
+}
+
+int CDB::execute_each(const std::string& sql, std::size_t rows, const row_values& values_of) {
+  close_query();
+  sqlite3_stmt* statement = nullptr;
+  if (!prepare_one(sql, statement)) return 0;
+  if (statement == nullptr) return 1;
+  std::vector<std::string_view> values;
+  bool done = true;
+  for (std::size_t row = 0; done && row < rows; ++row) {
+    values.clear();
+    values_of(row, values);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      std::string_view value = values[i].substr(0, values[i].find('\0'));
+      sqlite3_bind_text(statement, static_cast<int>(i) + 1, value.data(),
+                        static_cast<int>(value.size()), SQLITE_STATIC);
+    }
+    done = run_to_end(statement, sql);
+    sqlite3_reset(statement);
   }
   sqlite3_finalize(statement);
-  return 1;
+  return done ? 1 : 0;
 }
 
 int CDB::query(const std::string& sql) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,6 +40,12 @@ class CDB {
   // One statement whose rows are not wanted (insert, delete); text after it is refused.
   // Ends the rows of an unfinished query first. 1 / 0.
   int execute(const std::string& sql);
+  // One statement with "?" parameters, prepared once and run once per row: values_of
+  // gives the row's values, bound as text and, like a quoted value, cut at a zero byte.
+  // For whole-list rewrites, where parsing one statement per row would dominate. 1 / 0
+  // (stops at the first row that fails).
+  using row_values = std::function<void(std::size_t row, std::vector<std::string_view>& values)>;
+  int execute_each(const std::string& sql, std::size_t rows, const row_values& values_of);
   // Runs sql into the record set, replacing the rows of an earlier query. 1 / 0.
   int query(const std::string& sql);
   // True past the last row, and when no record set is open.
@@ -59,6 +69,11 @@ class CDB {
   int connect(const std::string& connection_string);
   void disconnect();
   void report_statement_error(const std::string& prefix, const std::string& sql) const;
+  // Prepares at most one statement of sql (statement stays nullptr for text without one);
+  // reports a failure or trailing text and answers false.
+  bool prepare_one(const std::string& sql, sqlite3_stmt*& statement);
+  // Steps statement to its end; reports a failure. Leaves the statement to the caller.
+  bool run_to_end(sqlite3_stmt* statement, const std::string& sql);
   void step_record_set();
 
   sqlite3* connection = nullptr;

@@ -431,13 +431,14 @@ void c_list_ctrl_ex::save_list() {
   CDB db;
   if (db.reopen() != 1) return;
   // One batch: a program killed half-way leaves the old list, never an empty one.
-  bool written = db.begin() == 1 && db.execute(play_list_sql::delete_all(list_id_)) == 1;
-  for (int row = 0; written && row < count(); ++row) {
-    const play_item& track = item(row);
-    written =
-        db.execute(play_list_sql::insert_row(list_id_, track.title_english, track.title_chinese,
-                                             track.music_url, track.album_url)) == 1;
-  }
+  // One prepared insert for every row: parsing a statement per row made a long list slow.
+  const auto values_of = [this](std::size_t row, std::vector<std::string_view>& values) {
+    const play_item& track = item(static_cast<int>(row));
+    values = {track.title_english, track.title_chinese, track.music_url, track.album_url};
+  };
+  const bool written = db.begin() == 1 && db.execute(play_list_sql::delete_all(list_id_)) == 1 &&
+                       db.execute_each(play_list_sql::insert_row_parameters(list_id_),
+                                       static_cast<std::size_t>(count()), values_of) == 1;
   if (written) {
     db.commit();
   } else {

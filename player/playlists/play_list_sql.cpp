@@ -24,13 +24,24 @@ std::string select_all(int list_number, bool newest_first) {
          (newest_first ? "desc" : "asc");
 }
 
+namespace {
+
+std::string insert_into(int list_number, const std::string& values) {
+  return "insert into " + table_name(list_number) +
+         "(music_title_english,music_title_chinese,music_url,album_url)values(" + values + ")";
+}
+
+}  // namespace
+
 std::string insert_row(int list_number, const std::string& title_english,
                        const std::string& title_chinese, const std::string& music_url,
                        const std::string& album_url) {
-  return "insert into " + table_name(list_number) +
-         "(music_title_english,music_title_chinese,music_url,album_url)values(" +
-         quote(title_english) + "," + quote(title_chinese) + "," + quote(music_url) + "," +
-         quote(album_url) + ")";
+  return insert_into(list_number, quote(title_english) + "," + quote(title_chinese) + "," +
+                                      quote(music_url) + "," + quote(album_url));
+}
+
+std::string insert_row_parameters(int list_number) {
+  return insert_into(list_number, "?,?,?,?");
 }
 
 std::string select_last_id(int list_number) {

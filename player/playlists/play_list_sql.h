@@ -17,6 +17,8 @@ std::string select_all(int list_number, bool newest_first);
 std::string insert_row(int list_number, const std::string& title_english,
                        const std::string& title_chinese, const std::string& music_url,
                        const std::string& album_url);
+// The same insert with "?" for the four values, for execute_each.
+std::string insert_row_parameters(int list_number);
 // Through scalar(..., "id"): the id of the newest row.
 std::string select_last_id(int list_number);
 // id as read back from the table; anything that is not a plain number matches no row.

@@ -475,4 +475,34 @@ TEST_F(cdb_test, a_zero_byte_in_a_value_keeps_the_row) {
   EXPECT_EQ(stored[0], (list_row{"1", "ab", "中", "/m/x.wma", "a&vid=1"}));
 }
 
+// The prepared batch stores each row's values as given: quotes, Chinese text, a value cut
+// at a zero byte, rows in order; a statement with trailing text is refused, and a row
+// that fails stops the batch with the statement's error.
+TEST_F(cdb_test, execute_each_binds_every_row_and_stops_at_a_failure) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"O'Neil", "中文", "/m/a.wma", "a&vid=1"},
+      {std::string("ab\0cd", 5), "", "/m/b.mp3", ""},
+  };
+  auto values_of = [&rows](std::size_t row, std::vector<std::string_view>& values) {
+    values.assign(rows[row].begin(), rows[row].end());
+  };
+  ASSERT_EQ(db_.execute_each(play_list_sql::insert_row_parameters(1), rows.size(), values_of), 1);
+  EXPECT_EQ(read_list(db_, 1),
+            (std::vector<list_row>{{"1", "O'Neil", "中文", "/m/a.wma", "a&vid=1"},
+                                   {"2", "ab", "", "/m/b.mp3", ""}}));
+
+  const std::string twice = play_list_sql::insert_row_parameters(1) + "; delete from play_list_my";
+  EXPECT_EQ(db_.execute_each(twice, rows.size(), values_of), 0);
+  EXPECT_EQ(boxes_.take(), std::vector<std::string>{
+                               "ExeSql ->: only one statement may be run at a time\r\n" + twice});
+
+  const std::string unique_id = "insert into play_list_my(id)values(?)";
+  auto same_id = [](std::size_t, std::vector<std::string_view>& values) { values = {"7"}; };
+  EXPECT_EQ(db_.execute_each(unique_id, 3, same_id), 0);
+  std::vector<std::string> texts = boxes_.take();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("UNIQUE"), std::string::npos) << texts[0];
+  EXPECT_EQ(read_list(db_, 1).size(), 3u);
+}
+
 }  // namespace
