@@ -1,0 +1,65 @@
+#include "browser/browser_profile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include "service/c_cookie_store.h"
+
+namespace {
+
+QString folder_under(QStandardPaths::StandardLocation location) {
+  const QString folder = QStandardPaths::writableLocation(location) + "/morvane/browser";
+  QDir().mkpath(folder);
+  return folder;
+}
+
+void feed_cookie_store(QWebEngineProfile& profile) {
+  QWebEngineCookieStore* cookies = profile.cookieStore();
+  QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, &profile,
+                   [](const QNetworkCookie& cookie) {
+                     c_cookie_store::instance().add_cookie(to_http_cookie(cookie));
+                   });
+  QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, &profile,
+                   [](const QNetworkCookie& cookie) {
+                     c_cookie_store::instance().remove_cookie(to_http_cookie(cookie));
+                   });
+  // Cookies kept from an earlier run reach the store as added ones.
+  cookies->loadAllCookies();
+}
+
+QWebEngineProfile* make_profile() {
+  auto* profile = new QWebEngineProfile(QStringLiteral("morvane"), QCoreApplication::instance());
+  profile->setPersistentStoragePath(folder_under(QStandardPaths::GenericDataLocation));
+  profile->setCachePath(folder_under(QStandardPaths::GenericCacheLocation));
+  profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+  profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  // The service's pages run script and open their own windows (the host decides which).
+  profile->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+  profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  profile->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+  feed_cookie_store(*profile);
+  return profile;
+}
+
+}  // namespace
+
+QWebEngineProfile* browser_profile() {
+  static QWebEngineProfile* profile = make_profile();
+  return profile;
+}
+
+http_cookie to_http_cookie(const QNetworkCookie& cookie) {
+  http_cookie converted;
+  converted.domain = cookie.domain().toStdString();
+  converted.path = cookie.path().isEmpty() ? "/" : cookie.path().toStdString();
+  converted.name = cookie.name().toStdString();
+  converted.value = cookie.value().toStdString();
+  converted.secure = cookie.isSecure();
+  converted.http_only = cookie.isHttpOnly();
+  converted.expires = cookie.isSessionCookie() ? 0 : cookie.expirationDate().toSecsSinceEpoch();
+  return converted;
+}
