@@ -144,8 +144,7 @@ void c_html_view_ex::append_debug_info(const std::string& text) {
 
 int c_html_view_ex::show_message(QWidget* owner, const QString& text,
                                  QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::Information, QString::fromUtf8(program_title), text, buttons,
-                  owner);
+  QMessageBox box(QMessageBox::Information, QString::fromUtf8(program_title), text, buttons, owner);
   box.setTextFormat(Qt::PlainText);
   return box.exec();
 }
