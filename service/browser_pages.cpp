@@ -208,11 +208,14 @@ std::string music_list(const service_state& state, const httplib::Request& reque
   std::string body = R"html(<div class="card"><h2>曲库 Catalogue</h2>
 <p><button id="play_all" onclick="play_all()">全部播放 Play all</button></p>
 )html" + track_table(state.tracks, shown);
-  const std::string wanted = request.get_param_value("v_play");
-  for (std::size_t i = 0; i < shown.size() && !wanted.empty(); ++i) {
-    if (file_name_of(shown[i]->path) != wanted) continue;
-    body += "<script>play_one(" + std::to_string(i) + ");</script>\n";
-    break;
+  // Each track asked for plays as the page loads, in the order asked.
+  for (std::size_t k = 0; k < request.get_param_value_count("v_play"); ++k) {
+    const std::string wanted = request.get_param_value("v_play", k);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (file_name_of(shown[i]->path) == wanted) {
+        body += "<script>play_one(" + std::to_string(i) + ");</script>\n";
+      }
+    }
   }
   return body + "</div>";
 }

@@ -15,7 +15,7 @@ namespace morvane_service {
 //   /comm/user_logout.aspx          ends the session (the cookie is dropped)
 //   /web_client/music_list.aspx     the catalogue with play, play all, add to my list
 //                                   and download buttons; ?v_play=FILE plays that track
-//                                   as the page loads
+//                                   as the page loads (each v_play in turn)
 //   /web_client/content/album_detail.aspx?id=N&vcmd=K
 //                                   album N: details (K 0 or 3), comments (1), rating (2)
 //   /web/Reg/Register.aspx          registration, whose terms open in a popup window

@@ -110,6 +110,10 @@ TEST_F(browser_pages, the_catalogue_hands_over_records_of_the_payload_grammar) {
   auto playing = client_.Get("/web_client/music_list.aspx?v_play=mountain_echo.wma");
   ASSERT_TRUE(playing);
   EXPECT_TRUE(contains(playing->body, "<script>play_one(4);</script>"));
+  auto several =
+      client_.Get("/web_client/music_list.aspx?v_play=short_bell.mp3&v_play=morning_tide.wma");
+  ASSERT_TRUE(several);
+  EXPECT_TRUE(contains(several->body, "<script>play_one(5);</script>\n<script>play_one(0);"));
 }
 
 TEST_F(browser_pages, album_pages_show_the_section_each_command_asks_for) {
