@@ -159,6 +159,7 @@ TEST_F(bridge, pages_of_another_origin_get_no_bridge) {
 TEST_F(bridge, the_script_object_drops_calls_while_the_view_shows_another_origin) {
   running_service elsewhere;
   host_->set_login_state(101);
+  host_->calls.clear();
   auto* external = view_->page()->findChild<c_page_external*>();
   ASSERT_NE(external, nullptr);
   const QString record = "A#1||||||甲#1||||||sea/morning_tide.wma||||||a.aspx?&vid=1";

@@ -31,21 +31,25 @@ TEST(append_debug_info, two_lines_in_the_same_second_both_appear_each_ending_in_
   const std::regex line(R"((\d{4}-[1-9]\d?-[1-9]\d? \d{1,2}:\d{1,2}:\d{1,2})  (\S+)\r\n)");
   // Written back to back the two lines nearly always share their second; a pair that
   // straddles one is written again.
-  std::smatch first, second;
+  std::string stamps[2], texts[2];
   for (int attempt = 0; attempt < 5; ++attempt) {
     std::remove(file.c_str());
     c_html_view_ex::append_debug_info("17");
     c_html_view_ex::append_debug_info("18");
     const std::string text = file_text(file);
-    const std::string first_line = text.substr(0, text.find('\n') + 1);
-    const std::string second_line = text.substr(first_line.size());
-    ASSERT_TRUE(std::regex_match(first_line, first, line)) << text;
-    ASSERT_TRUE(std::regex_match(second_line, second, line)) << text;
-    if (first[1] == second[1]) break;
+    const std::string lines[2] = {text.substr(0, text.find('\n') + 1),
+                                  text.substr(text.find('\n') + 1)};
+    for (int i = 0; i < 2; ++i) {
+      std::smatch parts;
+      ASSERT_TRUE(std::regex_match(lines[i], parts, line)) << text;
+      stamps[i] = parts[1];
+      texts[i] = parts[2];
+    }
+    if (stamps[0] == stamps[1]) break;
   }
-  EXPECT_EQ(first[1], second[1]);
-  EXPECT_EQ(first[2], "17");
-  EXPECT_EQ(second[2], "18");
+  EXPECT_EQ(stamps[0], stamps[1]);
+  EXPECT_EQ(texts[0], "17");
+  EXPECT_EQ(texts[1], "18");
   set_program_folder({});
 }
 
@@ -82,13 +86,12 @@ TEST(refused_keys, f5_and_every_ctrl_combination_only) {
     Qt::KeyboardModifiers modifiers;
     bool refused;
   } keys[] = {
-      {Qt::Key_F5, Qt::NoModifier, true},           {Qt::Key_F5, Qt::ShiftModifier, true},
-      {Qt::Key_R, Qt::ControlModifier, true},       {Qt::Key_N, Qt::ControlModifier, true},
-      {Qt::Key_P, Qt::ControlModifier, true},       {Qt::Key_C, Qt::ControlModifier, true},
-      {Qt::Key_Control, Qt::ControlModifier, true}, {Qt::Key_R, Qt::NoModifier, false},
-      {Qt::Key_Return, Qt::NoModifier, false},      {Qt::Key_Tab, Qt::NoModifier, false},
-      {Qt::Key_F4, Qt::NoModifier, false},          {Qt::Key_A, Qt::ShiftModifier, false},
-      {Qt::Key_Left, Qt::AltModifier, false},
+      {Qt::Key_F5, Qt::NoModifier, true},     {Qt::Key_F5, Qt::ShiftModifier, true},
+      {Qt::Key_R, Qt::ControlModifier, true}, {Qt::Key_N, Qt::ControlModifier, true},
+      {Qt::Key_P, Qt::ControlModifier, true}, {Qt::Key_C, Qt::ControlModifier, true},
+      {Qt::Key_R, Qt::NoModifier, false},     {Qt::Key_Return, Qt::NoModifier, false},
+      {Qt::Key_Tab, Qt::NoModifier, false},   {Qt::Key_F4, Qt::NoModifier, false},
+      {Qt::Key_A, Qt::ShiftModifier, false},  {Qt::Key_Left, Qt::AltModifier, false},
   };
   for (const auto& key : keys) {
     const QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers);

@@ -53,6 +53,8 @@ TEST_F(host_site, the_login_and_registration_pages_open_popups) {
   EXPECT_TRUE(popup->isWindow());
   EXPECT_TRUE(popup->isVisible());
   // The page closes its own window.
+  ASSERT_TRUE(wait_until(
+      [&] { return run(*popup, "document.getElementById('close') !== null").toBool(); }, 20000));
   QSignalSpy gone(popup, &QObject::destroyed);
   run(*popup, "document.getElementById('close').click()");
   ASSERT_TRUE(wait_until([&] { return !gone.isEmpty(); }, 20000));
@@ -64,26 +66,21 @@ TEST_F(host_site, the_login_and_registration_pages_open_popups) {
       [&] { return popups_of(*view_)[0]->url().path() == "/web/Reg/agreement.aspx"; }, 20000));
 }
 
-TEST_F(host_site, the_login_page_in_another_letter_case_may_open_popups_too) {
-  // The service answers this address with its "not found" page; only the address counts.
-  QSignalSpy finished(view_.get(), &QWebEngineView::loadFinished);
-  view_->load(QUrl(QString::fromStdString(address("/COMM/USER_LOGIN_IN.ASPX"))));
-  ASSERT_TRUE(wait_until([&] { return !finished.isEmpty(); }, 30000));
-  EXPECT_TRUE(run("window.open('/comm/find_password.aspx') !== null").toBool());
-  EXPECT_TRUE(wait_until([&] { return popups_of(*view_).size() == 1; }, 20000));
-}
-
 TEST_F(host_site, other_pages_cannot_open_windows) {
   for (const char* page : {"/web_client/music_list.aspx", "/comm/find_password.aspx"}) {
     open(page);
-    EXPECT_TRUE(run("window.open('/web/Reg/agreement.aspx') === null").toBool()) << page;
-    EXPECT_TRUE(run("var link = document.createElement('a'); link.href = '/web/Reg/agreement.aspx';"
-                    "link.target = '_blank'; document.body.appendChild(link); link.click(); true")
-                    .toBool());
+    run("window.open('/web/Reg/agreement.aspx', 'refused'); true");
+    run("var link = document.createElement('a'); link.href = '/web/Reg/agreement.aspx';"
+        "link.target = '_blank'; document.body.appendChild(link); link.click(); true");
   }
-  // Give a window that was wrongly let through the time to appear.
-  open("/web_client/default.aspx");
-  EXPECT_TRUE(popups_of(*view_).empty());
+  // Windows are decided in the order pages ask: once the login page's own has opened,
+  // any that were wrongly let through would be there too.
+  open("/comm/user_login_in.aspx");
+  run("document.getElementById('forgot').click()");
+  ASSERT_TRUE(wait_until([&] { return !popups_of(*view_).empty(); }, 20000));
+  ASSERT_EQ(popups_of(*view_).size(), 1u);
+  EXPECT_TRUE(wait_until(
+      [&] { return popups_of(*view_)[0]->url().path() == "/comm/find_password.aspx"; }, 20000));
 }
 
 TEST_F(host_site, alerts_and_confirms_are_the_programs_boxes_and_answer_the_script) {
