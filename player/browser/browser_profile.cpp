@@ -7,6 +7,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "browser/c_persistent_cookie_mirror.h"
 #include "service/c_cookie_store.h"
 
 namespace {
@@ -18,17 +19,25 @@ QString folder_under(QStandardPaths::StandardLocation location) {
 }
 
 void feed_cookie_store(QWebEngineProfile& profile) {
+  auto* kept = new c_persistent_cookie_mirror(
+      profile.persistentStoragePath() + "/client_cookies.txt", &profile);
+  // What the browser kept from earlier runs (it does not report those again).
+  for (const http_cookie& cookie : kept->kept_cookies()) {
+    c_cookie_store::instance().add_cookie(cookie);
+  }
   QWebEngineCookieStore* cookies = profile.cookieStore();
-  QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, &profile,
-                   [](const QNetworkCookie& cookie) {
-                     c_cookie_store::instance().add_cookie(to_http_cookie(cookie));
+  QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, kept,
+                   [kept](const QNetworkCookie& cookie) {
+                     const http_cookie added = to_http_cookie(cookie);
+                     c_cookie_store::instance().add_cookie(added);
+                     kept->cookie_added(added);
                    });
-  QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, &profile,
-                   [](const QNetworkCookie& cookie) {
-                     c_cookie_store::instance().remove_cookie(to_http_cookie(cookie));
+  QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, kept,
+                   [kept](const QNetworkCookie& cookie) {
+                     const http_cookie removed = to_http_cookie(cookie);
+                     c_cookie_store::instance().remove_cookie(removed);
+                     kept->cookie_removed(removed);
                    });
-  // Cookies kept from an earlier run reach the store as added ones.
-  cookies->loadAllCookies();
 }
 
 QWebEngineProfile* make_profile() {

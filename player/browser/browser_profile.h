@@ -10,7 +10,8 @@ class QWebEngineProfile;
 // cookies, cache and local storage in the user's data and cache folders, so a login
 // remembered by the service survives a restart (session cookies do not), and it feeds
 // every cookie it gains or loses into the HTTP client's shared cookie store, so requests
-// made after the login page carry the user's session.
+// made after the login page carry the user's session; persistent ones reach that store
+// again at the next start.
 //
 // Threads: interface thread only. Made on first use; it lives until the application
 // object goes, after the windows whose pages use it.

@@ -3,6 +3,8 @@
 // page's origin.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include "browser/CDocHostSite.h"
 #include "browser/c_html_view_ex.h"
+#include "browser/c_persistent_cookie_mirror.h"
 #include "browser/edit_menu.h"
 #include "browser/service_origin.h"
 #include "common/program_folder.h"
@@ -131,6 +134,59 @@ TEST(service_origin, only_the_two_service_hosts_are_service_pages) {
   EXPECT_FALSE(is_service_page(QUrl()));
   qunsetenv("MORVANE_TOOL_BASE");
   qunsetenv("MORVANE_WEB_BASE");
+}
+
+std::vector<std::string> names(const std::vector<http_cookie>& cookies) {
+  std::vector<std::string> found;
+  for (const auto& cookie : cookies) found.push_back(cookie.name + "=" + cookie.value);
+  return found;
+}
+
+TEST(persistent_cookie_mirror, keeps_persistent_cookies_for_the_next_start_and_no_others) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath("client_cookies.txt");
+  const std::int64_t later = QDateTime::currentSecsSinceEpoch() + 3600;
+  {
+    c_persistent_cookie_mirror mirror(file, nullptr);
+    EXPECT_TRUE(mirror.kept_cookies().empty());
+    mirror.cookie_added({.domain = "127.0.0.1",
+                         .name = "remember",
+                         .value = "demo",
+                         .http_only = true,
+                         .expires = later});
+    mirror.cookie_added({.domain = "127.0.0.1", .name = "session", .value = "s"});
+    mirror.cookie_added({.domain = "127.0.0.1", .name = "dropped", .value = "d", .expires = later});
+    mirror.cookie_added({.domain = "127.0.0.1", .name = "stale", .value = "x", .expires = 100});
+    mirror.cookie_added({.domain = ".example",
+                         .path = "/a",
+                         .name = "other",
+                         .value = "o",
+                         .secure = true,
+                         .expires = later});
+    mirror.cookie_removed({.domain = "127.0.0.1", .name = "dropped", .value = "d"});
+    mirror.cookie_added({.domain = "127.0.0.1",
+                         .name = "remember",
+                         .value = "lin",
+                         .http_only = true,
+                         .expires = later});
+  }
+  EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+  c_persistent_cookie_mirror next_start(file, nullptr);
+  const auto kept = next_start.kept_cookies();
+  EXPECT_EQ(names(kept), (std::vector<std::string>{"other=o", "remember=lin"}));
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].domain, ".example");
+  EXPECT_EQ(kept[0].path, "/a");
+  EXPECT_TRUE(kept[0].secure);
+  EXPECT_TRUE(kept[1].http_only);
+  EXPECT_EQ(kept[1].expires, later);
+
+  // A cookie the browser turns into a session cookie is no longer kept.
+  next_start.cookie_added({.domain = "127.0.0.1", .name = "remember", .value = "lin"});
+  EXPECT_EQ(names(c_persistent_cookie_mirror(file, nullptr).kept_cookies()),
+            std::vector<std::string>{"other=o"});
 }
 
 }  // namespace
