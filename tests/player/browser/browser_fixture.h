@@ -17,6 +17,7 @@
 #include "browser/c_html_view_ex.h"
 #include "service/c_cookie_store.h"
 #include "support/captured_error_boxes.h"
+#include "support/qt_printers.h"
 #include "support/qt_wait.h"
 #include "support/running_service.h"
 
