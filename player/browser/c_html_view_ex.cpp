@@ -66,7 +66,7 @@ c_html_view_ex::c_html_view_ex(QWidget* parent)
 c_html_view_ex::~c_html_view_ex() = default;
 
 void c_html_view_ex::navigate(const std::string& address) {
-  load(QUrl(QString::fromStdString(address)));
+  load(url().resolved(QUrl(QString::fromStdString(address))));
 }
 
 void c_html_view_ex::record_current_page(const QUrl& address) {

@@ -32,6 +32,7 @@ class c_html_view_ex : public QWebEngineView {
 
   // Where the bridge's calls go; without a host they do nothing (popups, adverts).
   void set_host(i_page_bridge_host* host) { host_ = host; }
+  // A full address, or one relative to the page shown (the album pages are asked for so).
   void navigate(const std::string& address);
 
   // The address of the page being loaded, lower-cased, with the tool host's base cut out.

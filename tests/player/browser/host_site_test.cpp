@@ -44,6 +44,19 @@ TEST_F(host_site, records_the_page_lower_cased_without_the_tool_base) {
   }
 }
 
+TEST_F(host_site, navigates_to_full_addresses_and_to_ones_relative_to_the_page_shown) {
+  QSignalSpy finished(view_.get(), &QWebEngineView::loadFinished);
+  view_->navigate(address("/web_client/music_list.aspx"));
+  ASSERT_TRUE(wait_until([&] { return finished.size() == 1; }, 30000));
+  view_->navigate("/web_client/content/album_detail.aspx?id=2&vcmd=1");
+  ASSERT_TRUE(wait_until([&] { return finished.size() == 2; }, 30000));
+  EXPECT_EQ(view_->url().toString().toStdString(),
+            address("/web_client/content/album_detail.aspx?id=2&vcmd=1"));
+  EXPECT_EQ(run("document.getElementById('album').textContent").toString(),
+            QString("Hill Songs 山之歌"));
+  EXPECT_TRUE(run("document.getElementById('comments') !== null").toBool());
+}
+
 TEST_F(host_site, the_login_and_registration_pages_open_popups) {
   open("/comm/user_login_in.aspx");
   run("document.getElementById('forgot').click()");
