@@ -68,6 +68,14 @@ bool report(c_html_view_ex& view) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine's own (uninstrumented) code keeps allocations until exit and frees
+// some with a mismatched sized delete; neither is this project's code.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0:new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);

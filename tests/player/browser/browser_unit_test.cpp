@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "browser/CDocHostSite.h"
@@ -26,12 +26,30 @@ std::string file_text(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// "year-month-day hour:minute:second", two blanks, the text, CRLF; no leading zeros.
+bool split_log_line(const std::string& line, std::string& stamp, std::string& text) {
+  const auto gap = line.find("  ");
+  if (gap == std::string::npos || line.size() < gap + 4) return false;
+  if (line.compare(line.size() - 2, 2, "\r\n") != 0) return false;
+  stamp = line.substr(0, gap);
+  text = line.substr(gap + 2, line.size() - gap - 4);
+  int year, month, day, hour, minute, second, used = 0;
+  if (std::sscanf(stamp.c_str(), "%d-%d-%d %d:%d:%d%n", &year, &month, &day, &hour, &minute,
+                  &second, &used) != 6 ||
+      used != static_cast<int>(stamp.size())) {
+    return false;
+  }
+  const std::string rebuilt = std::to_string(year) + "-" + std::to_string(month) + "-" +
+                              std::to_string(day) + " " + std::to_string(hour) + ":" +
+                              std::to_string(minute) + ":" + std::to_string(second);
+  return rebuilt == stamp && month >= 1 && month <= 12;
+}
+
 TEST(append_debug_info, two_lines_in_the_same_second_both_appear_each_ending_in_crlf) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   set_program_folder(folder.path().toStdString());
   const std::string file = folder.filePath("debug.info.txt").toStdString();
-  const std::regex line(R"((\d{4}-[1-9]\d?-[1-9]\d? \d{1,2}:\d{1,2}:\d{1,2})  (\S+)\r\n)");
   // Written back to back the two lines nearly always share their second; a pair that
   // straddles one is written again.
   std::string stamps[2], texts[2];
@@ -43,10 +61,7 @@ TEST(append_debug_info, two_lines_in_the_same_second_both_appear_each_ending_in_
     const std::string lines[2] = {text.substr(0, text.find('\n') + 1),
                                   text.substr(text.find('\n') + 1)};
     for (int i = 0; i < 2; ++i) {
-      std::smatch parts;
-      ASSERT_TRUE(std::regex_match(lines[i], parts, line)) << text;
-      stamps[i] = parts[1];
-      texts[i] = parts[2];
+      ASSERT_TRUE(split_log_line(lines[i], stamps[i], texts[i])) << text;
     }
     if (stamps[0] == stamps[1]) break;
   }
