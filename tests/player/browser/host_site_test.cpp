@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "browser/edit_menu.h"
 #include "browser_fixture.h"
 
 namespace {
@@ -189,6 +190,30 @@ TEST_F(host_site, the_context_menu_offers_only_the_editing_commands_that_apply) 
   run("getSelection().selectAllChildren(document.querySelector('h2')); true");
   EXPECT_EQ(menu_at(*view_, centre_of("h2")), (entries{{15, true}, {31, true}}))
       << "on selected text";
+}
+
+TEST_F(host_site, the_chosen_editing_command_acts_on_the_field) {
+  open("/comm/user_login_in.aspx");
+  const auto field_value = [&] {
+    return run("document.getElementById('v_user_name').value").toString();
+  };
+  run("var field = document.getElementById('v_user_name'); field.value = 'demo lin';"
+      "field.focus(); field.setSelectionRange(4, 8); true");
+  view_->command(0);
+  view_->command(edit_menu::command_delete);
+  ASSERT_TRUE(wait_until([&] { return field_value() == "demo"; }, 20000)) << "delete";
+  view_->command(edit_menu::command_undo);
+  ASSERT_TRUE(wait_until([&] { return field_value() == "demo lin"; }, 20000)) << "undo";
+  view_->command(edit_menu::command_select_all);
+  EXPECT_TRUE(wait_until(
+      [&] {
+        return run("field.selectionStart === 0 && field.selectionEnd === field.value.length")
+            .toBool();
+      },
+      20000))
+      << "select all";
+  view_->command(edit_menu::command_cut);
+  EXPECT_TRUE(wait_until([&] { return field_value().isEmpty(); }, 20000)) << "cut";
 }
 
 }  // namespace
