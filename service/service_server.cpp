@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "browser_pages.h"
 #include "client_pages.h"
 #include "media_library.h"
 #include "plugin_pages.h"
@@ -44,6 +45,9 @@ service_server::service_server(std::filesystem::path data_dir) {
   // A paused player stops reading its track; the reply must wait for it rather than
   // hang up after httplib's default five seconds.
   server_.set_write_timeout(std::chrono::minutes(30));
+  // Stopping waits for idle kept-alive connections, which a browser holds open until
+  // they time out: keep them short (the browser simply connects again).
+  server_.set_keep_alive_timeout(1);
   register_routes();
 }
 
@@ -52,6 +56,7 @@ service_server::~service_server() {
 }
 
 void service_server::register_routes() {
+  register_browser_pages(server_, state_);
   register_client_pages(server_, state_);
   register_media_library(server_, state_);
   register_plugin_pages(server_, state_);

@@ -61,6 +61,14 @@ bool c_cookie_store::add_cookie(const http_cookie& cookie) {
   return true;
 }
 
+bool c_cookie_store::remove_cookie(const http_cookie& cookie) {
+  // libcurl has no call to drop one cookie: an expired one of the same domain, path and
+  // name replaces it and is never sent.
+  http_cookie expired = cookie;
+  expired.expires = 1;
+  return add_cookie(expired);
+}
+
 std::vector<std::string> c_cookie_store::cookie_lines() {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
   attach(handle.get());

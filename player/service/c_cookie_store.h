@@ -24,6 +24,9 @@ class c_cookie_store {
   // False (and nothing stored) for a cookie without domain or name, or with a tab or
   // line break in a field.
   bool add_cookie(const http_cookie& cookie);
+  // Forgets the cookie of that domain, path and name (the browser dropped or expired
+  // it); false for a cookie add_cookie would refuse.
+  bool remove_cookie(const http_cookie& cookie);
   // Every cookie held, one Netscape cookie-file line each.
   std::vector<std::string> cookie_lines();
   // Forgets every cookie (a new sign-in starts from nothing).

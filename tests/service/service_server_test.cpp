@@ -40,7 +40,7 @@ TEST(service_pages, login_sets_a_session_cookie_that_the_start_page_recognises) 
   auto login = log_in(client, "demo", "demo");
   ASSERT_TRUE(login);
   EXPECT_EQ(login->status, 302);
-  EXPECT_EQ(login->get_header_value("Location"), "/web_client/default.aspx");
+  EXPECT_EQ(login->get_header_value("Location"), "/web_client/default.aspx?v_login=1");
   auto token = session_cookie_of(login);
   ASSERT_EQ(token.size(), 32u);
 
@@ -50,6 +50,15 @@ TEST(service_pages, login_sets_a_session_cookie_that_the_start_page_recognises) 
   EXPECT_NE(page->body.find("欢迎回来, 演示用户"), std::string::npos);
   EXPECT_NE(page->body.find("<p id=\"user_id\">10001</p>"), std::string::npos);
   EXPECT_EQ(page->body.find("用户登录"), std::string::npos);
+  EXPECT_EQ(page->body.find("on_dispatch_set_xxx_id"), std::string::npos)
+      << "only the page right after a login hands the user over";
+
+  auto after_login =
+      client.Get("/web_client/default.aspx?v_login=1",
+                 {{"Cookie", std::string(session_store::cookie_name) + "=" + token}});
+  ASSERT_TRUE(after_login);
+  EXPECT_NE(after_login->body.find("window.external.on_dispatch_set_xxx_id(10001);"),
+            std::string::npos);
 }
 
 TEST(service_pages, wrong_password_or_unknown_session_gets_the_form_again) {

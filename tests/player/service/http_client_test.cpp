@@ -144,4 +144,21 @@ TEST_F(http_client, cookies_added_from_outside_go_with_the_next_request) {
   EXPECT_EQ(client.http_get_text(service.base_url() + "/test/cookie"), "");
 }
 
+TEST_F(http_client, a_removed_cookie_is_no_longer_sent_and_the_others_still_are) {
+  auto& store = c_cookie_store::instance();
+  ASSERT_TRUE(store.add_cookie({.domain = "127.0.0.1", .name = "kept", .value = "k"}));
+  ASSERT_TRUE(store.add_cookie(
+      {.domain = "127.0.0.1", .name = "dropped", .value = "d", .http_only = true}));
+  ASSERT_NE(client.http_get_text(service.base_url() + "/test/cookie").find("dropped=d"),
+            std::string::npos);
+
+  ASSERT_TRUE(store.remove_cookie({.domain = "127.0.0.1", .name = "dropped", .value = "d"}));
+  EXPECT_EQ(client.http_get_text(service.base_url() + "/test/cookie"), "kept=k");
+  EXPECT_FALSE(store.remove_cookie({.domain = "", .name = "dropped", .value = ""}));
+
+  ASSERT_TRUE(store.add_cookie({.domain = "127.0.0.1", .name = "dropped", .value = "again"}));
+  const auto cookies = client.http_get_text(service.base_url() + "/test/cookie");
+  EXPECT_NE(cookies.find("dropped=again"), std::string::npos) << "it can be set again";
+}
+
 }  // namespace
