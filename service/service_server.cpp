@@ -10,6 +10,7 @@
 #include "client_pages.h"
 #include "media_library.h"
 #include "plugin_pages.h"
+#include "server_list_pages.h"
 #include "session_pages.h"
 #include "stream_page.h"
 #include "test_pages.h"
@@ -55,6 +56,7 @@ void service_server::register_routes() {
   register_client_pages(server_, state_);
   register_media_library(server_, state_);
   register_plugin_pages(server_, state_);
+  register_server_list_pages(server_, state_);
   register_session_pages(server_, state_);
   register_stream_page(server_, state_);
   register_test_pages(server_);
