@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "client_pages.h"
+#include "download_pages.h"
 #include "media_library.h"
 #include "plugin_pages.h"
 #include "server_list_pages.h"
@@ -54,6 +55,7 @@ service_server::~service_server() {
 
 void service_server::register_routes() {
   register_client_pages(server_, state_);
+  register_download_pages(server_, state_);
   register_media_library(server_, state_);
   register_plugin_pages(server_, state_);
   register_server_list_pages(server_, state_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -35,7 +36,12 @@ class modal_answers {
     push([button](QWidget& window) {
       auto* box = qobject_cast<QMessageBox*>(&window);
       if (!box) return false;
-      box->done(button);
+      // Clicked, not just closed: some callers read the clicked button.
+      if (QAbstractButton* pressed = box->button(button)) {
+        pressed->click();
+      } else {
+        box->done(button);
+      }
       return true;
     });
   }
