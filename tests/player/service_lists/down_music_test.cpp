@@ -1,16 +1,19 @@
 // The music download dialog against the bundled service: what the service's allowance
 // and points allow, the messages, a real download of a long track with its progress,
 // cancel, broken downloads and what is reported back to the service.
+#include <sys/resource.h>
+
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "common/program_folder.h"
 #include "server_list_fixture.h"
 #include "service_lists/c_down_music.h"
-#include "common/program_folder.h"
 #include "service_lists/c_download_watch.h"
 
 namespace {
@@ -400,6 +403,32 @@ TEST_F(down_music_test, a_broken_download_leaves_no_file_and_does_not_block) {
   EXPECT_TRUE(texts[0].starts_with("无法创建文件 " + chosen_ + " (")) << texts[0];
   ASSERT_TRUE(finished());
   EXPECT_TRUE(reports().empty());
+}
+
+// A file that cannot grow past 1 MB stands in for a full disk: the process's file size
+// limit, with its signal ignored so the write fails instead.
+TEST_F(down_music_test, a_full_disk_is_a_stop_box_and_nothing_is_reported) {
+  prepare("long/night_drive.mp3");
+  chosen_ = target("full.mp3");
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 1 << 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  dialog_->command(c_down_music::id_save);
+  const bool ended = finished();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_TRUE(ended);
+  const auto texts = boxes_.take();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_TRUE(texts[0].starts_with("无法写入文件 " + chosen_ + " (")) << texts[0];
+  EXPECT_FALSE(fs::exists(chosen_));
+  EXPECT_FALSE(fs::exists(chosen_ + ".part"));
+  EXPECT_TRUE(reports().empty());
+  prepare("hill/short_bell.mp3");
+  EXPECT_TRUE(dialog_->isVisible()) << "not busy after a failure";
 }
 
 TEST_F(down_music_test, escape_is_swallowed_and_the_advert_view_is_placed) {
