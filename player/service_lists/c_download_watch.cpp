@@ -9,7 +9,12 @@
 
 namespace {
 
-constexpr const char* temporary_suffix = ".part";
+// Each download its own temporary name, so a cancelled download that is still ending can
+// never remove the file of a new download to the same place.
+std::string temporary_name(const std::string& target_path) {
+  static int serial = 0;
+  return target_path + "." + std::to_string(++serial) + ".part";
+}
 
 }  // namespace
 
@@ -17,7 +22,7 @@ c_download_watch::c_download_watch(c_down_music& dialog, std::string target_path
     : QObject(&dialog),
       dialog_(&dialog),
       target_path_(std::move(target_path)),
-      temporary_path_(target_path_ + temporary_suffix) {}
+      temporary_path_(temporary_name(target_path_)) {}
 
 bool c_download_watch::reaches_dialog() const {
   return !cancelled_ && dialog_ && dialog_->current_download() == this;

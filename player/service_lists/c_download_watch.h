@@ -9,7 +9,7 @@
 class c_down_music;
 
 // One download as the download dialog follows it. The file is written under a temporary
-// name beside the chosen one and renamed into place only when the download has
+// name beside the chosen one ("<name>.<n>.part") and renamed into place only when the download has
 // finished, so a cancelled or broken download never leaves a partial track under the
 // chosen name. Once the download is cancelled its progress no longer reaches the dialog,
 // which may already be running the next one.

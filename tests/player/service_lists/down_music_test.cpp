@@ -87,6 +87,14 @@ class down_music_test : public server_list_fixture {
   std::string target(const std::string& name) {
     return folder_.filePath(QString::fromStdString(name)).toStdString();
   }
+  // Files of the test folder whose names end in ".part".
+  std::vector<std::string> partial_files() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.path().toStdString())) {
+      if (entry.path().extension() == ".part") names.push_back(entry.path().string());
+    }
+    return names;
+  }
   bool finished() {
     return wait_until(
         [&] {
@@ -142,7 +150,7 @@ TEST_F(down_music_test, the_allowance_offer_counts_the_download_only) {
   EXPECT_EQ(offered_names_, (std::vector<std::string>{"Short Bell 短钟"}));
   ASSERT_TRUE(finished());
   EXPECT_EQ(fs::file_size(chosen_), track_size("hill/short_bell.mp3"));
-  EXPECT_FALSE(fs::exists(chosen_ + ".part"));
+  EXPECT_TRUE(partial_files().empty());
   EXPECT_EQ(reports(), (std::vector<std::string>{counted("hill/short_bell.mp3")}));
   EXPECT_EQ(dialog_->label_text(c_down_music::id_offer).toStdString(), chosen_);
   EXPECT_TRUE(boxes_.texts().empty());
@@ -345,22 +353,45 @@ TEST_F(down_music_test, cancel_half_way_leaves_no_file_and_reports_nothing) {
   chosen_ = target("half.mp3");
   dialog_->command(c_down_music::id_save);
   ASSERT_TRUE(wait_until([&] { return dialog_->percent_done() >= 45; }, 30000));
-  EXPECT_TRUE(fs::exists(chosen_ + ".part"));
+  ASSERT_NE(dialog_->current_download(), nullptr);
+  const std::string partial = dialog_->current_download()->temporary_path();
+  EXPECT_EQ(fs::path(partial).parent_path(), fs::path(chosen_).parent_path()) << "beside it";
+  EXPECT_TRUE(fs::exists(partial));
   EXPECT_FALSE(fs::exists(chosen_)) << "nothing under the chosen name while it runs";
 
   dialog_->command(c_down_music::id_cancel);
   EXPECT_FALSE(dialog_->isVisible());
   EXPECT_EQ(dialog_->download_running(), 0);
-  EXPECT_FALSE(fs::exists(chosen_ + ".part"));
+  EXPECT_FALSE(fs::exists(partial));
   QTest::qWait(4000);  // past the service's pause: the thread reads the flag and stops
   EXPECT_FALSE(fs::exists(chosen_));
-  EXPECT_FALSE(fs::exists(chosen_ + ".part"));
+  EXPECT_TRUE(partial_files().empty());
   EXPECT_TRUE(reports().empty());
   EXPECT_TRUE(boxes_.texts().empty());
 
   prepare("hill/short_bell.mp3");
   EXPECT_TRUE(dialog_->isVisible()) << "a cancelled download does not block the next one";
   EXPECT_EQ(dialog_->percent_done(), 0);
+}
+
+// The cancelled download is still ending (the service holds it in a pause) when the
+// next one to the same name starts and finishes: the old one must not touch it.
+TEST_F(down_music_test, a_new_download_to_the_same_name_right_after_a_cancel_lands_whole) {
+  service_.switches().stall_at = 256 * 1024;
+  service_.switches().stall_seconds = 3;
+  prepare("long/night_drive.mp3");
+  chosen_ = target("same.mp3");
+  dialog_->command(c_down_music::id_save);
+  ASSERT_TRUE(wait_until([&] { return dialog_->percent_done() > 0; }, 30000));
+  dialog_->command(c_down_music::id_cancel);
+  service_.switches().stall_seconds = 0;
+  prepare("hill/short_bell.mp3");
+  dialog_->command(c_down_music::id_save);
+  ASSERT_TRUE(finished());
+  QTest::qWait(4000);  // the cancelled one ends after the pause
+  EXPECT_EQ(fs::file_size(chosen_), track_size("hill/short_bell.mp3"));
+  EXPECT_TRUE(partial_files().empty());
+  EXPECT_EQ(reports(), (std::vector<std::string>{counted("hill/short_bell.mp3")}));
 }
 
 TEST_F(down_music_test, a_second_request_while_one_runs_is_refused) {
@@ -389,7 +420,7 @@ TEST_F(down_music_test, a_broken_download_leaves_no_file_and_does_not_block) {
   ASSERT_TRUE(finished());
   EXPECT_LT(dialog_->percent_done(), 95);
   EXPECT_FALSE(fs::exists(chosen_));
-  EXPECT_FALSE(fs::exists(chosen_ + ".part"));
+  EXPECT_TRUE(partial_files().empty());
   EXPECT_TRUE(reports().empty());
 
   service_.switches().cut_after = -1;
@@ -425,7 +456,7 @@ TEST_F(down_music_test, a_full_disk_is_a_stop_box_and_nothing_is_reported) {
   ASSERT_FALSE(texts.empty());
   EXPECT_TRUE(texts[0].starts_with("无法写入文件 " + chosen_ + " (")) << texts[0];
   EXPECT_FALSE(fs::exists(chosen_));
-  EXPECT_FALSE(fs::exists(chosen_ + ".part"));
+  EXPECT_TRUE(partial_files().empty());
   EXPECT_TRUE(reports().empty());
   prepare("hill/short_bell.mp3");
   EXPECT_TRUE(dialog_->isVisible()) << "not busy after a failure";
