@@ -49,6 +49,7 @@ void c_download_watch::set_percent_done(int percent) {
 
 void c_download_watch::download_failed(const std::string& text) {
   failed_ = true;
+  if (cancelled_) return;  // the user gave this download up; its file is already gone
   std::string shown = text;
   if (const auto at = shown.find(temporary_path_); at != std::string::npos) {
     shown.replace(at, temporary_path_.size(), target_path_);

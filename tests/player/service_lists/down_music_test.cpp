@@ -144,6 +144,8 @@ TEST_F(down_music_test, the_allowance_offer_counts_the_download_only) {
   EXPECT_TRUE(dialog_->button(c_down_music::id_save)->isVisibleTo(dialog_.get()));
   EXPECT_TRUE(dialog_->button(c_down_music::id_cancel)->isVisibleTo(dialog_.get()));
   EXPECT_TRUE(dialog_->windowFlags() & Qt::WindowStaysOnTopHint);
+  set_program_folder(MORVANE_APP_DIR);
+  save_screen(*dialog_, "down_music_offer.png");
 
   chosen_ = target("bell.mp3");
   dialog_->command(c_down_music::id_save);
