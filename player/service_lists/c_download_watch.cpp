@@ -44,6 +44,7 @@ void c_download_watch::set_progress_text(int control_id, const std::string& text
 }
 
 void c_download_watch::set_percent_done(int percent) {
+  percent_done_ = percent;
   if (reaches_dialog()) dialog_->set_percent_done(percent);
 }
 
@@ -62,8 +63,12 @@ void c_download_watch::show_done_button() {
   if (reaches_dialog()) dialog_->show_done_button();
 }
 
+// The download routine calls a download finished from 95 percent on; a file that stopped
+// short of its end is still a broken track, so only a whole one is put in place (and
+// reported to the service, which would otherwise count or charge for a file the user
+// does not get).
 void c_download_watch::finish_download() {
-  if (!reaches_dialog() || failed_) return;
+  if (!reaches_dialog() || failed_ || percent_done_ < 100) return;
   if (std::rename(temporary_path_.c_str(), target_path_.c_str()) != 0) {
     failed_ = true;
     dialog_->download_ended();

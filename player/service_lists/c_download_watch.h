@@ -44,4 +44,5 @@ class c_download_watch : public QObject, public i_download_progress {
   std::string temporary_path_;
   bool cancelled_ = false;
   bool failed_ = false;
+  int percent_done_ = 0;
 };

@@ -415,15 +415,19 @@ TEST_F(down_music_test, a_second_request_while_one_runs_is_refused) {
 
 TEST_F(down_music_test, a_broken_download_leaves_no_file_and_does_not_block) {
   const auto size = track_size("long/night_drive.mp3");
-  service_.switches().cut_after = static_cast<std::int64_t>(size / 2);
-  prepare("long/night_drive.mp3");
-  chosen_ = target("cut.mp3");
-  dialog_->command(c_down_music::id_save);
-  ASSERT_TRUE(finished());
-  EXPECT_LT(dialog_->percent_done(), 95);
-  EXPECT_FALSE(fs::exists(chosen_));
-  EXPECT_TRUE(partial_files().empty());
-  EXPECT_TRUE(reports().empty());
+  // Cut at half, and at 97 % (which the download routine already calls finished).
+  for (const auto cut : {size / 2, size * 97 / 100}) {
+    service_.switches().cut_after = static_cast<std::int64_t>(cut);
+    prepare("long/night_drive.mp3");
+    ASSERT_TRUE(dialog_->isVisible()) << "not busy";
+    chosen_ = target("cut.mp3");
+    dialog_->command(c_down_music::id_save);
+    ASSERT_TRUE(finished()) << cut;
+    EXPECT_LT(dialog_->percent_done(), 100);
+    EXPECT_FALSE(fs::exists(chosen_)) << cut;
+    EXPECT_TRUE(partial_files().empty());
+    EXPECT_TRUE(reports().empty()) << cut;
+  }
 
   service_.switches().cut_after = -1;
   chosen_ = target("missing/folder/x.mp3");
