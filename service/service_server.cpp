@@ -9,8 +9,10 @@
 
 #include "browser_pages.h"
 #include "client_pages.h"
+#include "download_pages.h"
 #include "media_library.h"
 #include "plugin_pages.h"
+#include "server_list_pages.h"
 #include "session_pages.h"
 #include "stream_page.h"
 #include "test_pages.h"
@@ -58,8 +60,10 @@ service_server::~service_server() {
 void service_server::register_routes() {
   register_browser_pages(server_, state_);
   register_client_pages(server_, state_);
+  register_download_pages(server_, state_);
   register_media_library(server_, state_);
   register_plugin_pages(server_, state_);
+  register_server_list_pages(server_, state_);
   register_session_pages(server_, state_);
   register_stream_page(server_, state_);
   register_test_pages(server_);
