@@ -14,6 +14,7 @@
 #include "stream_page.h"
 #include "test_pages.h"
 #include "track_detail_pages.h"
+#include "version_page.h"
 
 namespace morvane_service {
 
@@ -59,6 +60,7 @@ void service_server::register_routes() {
   register_stream_page(server_, state_);
   register_test_pages(server_);
   register_track_detail_pages(server_, state_);
+  register_version_page(server_, state_);
 }
 
 bool service_server::bind(const std::string& host, int port, std::string& error) {

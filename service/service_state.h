@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 
 #include "catalogue.h"
@@ -17,6 +18,10 @@ struct service_state {
   user_directory users;
   session_store sessions;
   stream_switches switches;
+  // The newest build of the player the service offers.
+  std::atomic<int> latest_build{34};
+  // How often the player asked for it.
+  std::atomic<int> version_requests{0};
 };
 
 }  // namespace morvane_service
