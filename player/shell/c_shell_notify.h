@@ -47,7 +47,7 @@ class c_shell_notify : public QObject, public i_tray_window {
   void remove();
   QSystemTrayIcon* icon() const { return icon_.get(); }
   // The update notice of the player panel, which the upgrade command uses.
-  void set_update_tip(c_auto_update_tip* tip) { update_tip_ = tip; }
+  void set_update_tip(c_auto_update_tip* tip);
 
   // Menu 134 as the tray shows it.
   static std::vector<c_menu_ex::item> menu_table();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -13,37 +14,17 @@
 #include "common/c_config_store.h"
 #include "common/config_entries.h"
 #include "common/program_folder.h"
+#include "recording_shell_host.h"
 #include "shell/c_auto_update_tip.h"
 #include "shell/c_dlg_tool_system.h"
 #include "shell/c_shell_notify.h"
 #include "shell/c_version_check.h"
-#include "shell/i_shell_host.h"
 #include "skin/c_button_ex.h"
 #include "support/qt_printers.h"
 #include "support/qt_wait.h"
 #include "support/running_service.h"
 
 namespace {
-
-// Stands in for the main window, which the tray and the update notice only reach
-// through this interface; it records what they asked of it.
-class recording_host : public i_shell_host {
- public:
-  int login_state() const override { return login_state_; }
-  std::string user_id() const override { return "12"; }
-  std::string login_uuid() const override { return "u-7 "; }
-  bool panel_playing() const override { return playing_; }
-  void panel_command(int command_id) override { calls.push_back(std::to_string(command_id)); }
-  void show_main_window() override { calls.push_back("show"); }
-  void minimise_to_tray() override { calls.push_back("minimise"); }
-  void exit_program(bool start_again) override {
-    calls.push_back(start_again ? "exit and start again" : "exit");
-  }
-
-  int login_state_ = 0;
-  bool playing_ = false;
-  std::vector<std::string> calls;
-};
 
 // Answers the next modal box once it is up; `text` receives what it said.
 void answer_next_box(QMessageBox::StandardButton answer, QString* text = nullptr) {
@@ -58,7 +39,7 @@ void answer_next_box(QMessageBox::StandardButton answer, QString* text = nullptr
 
 class shell_notify_test : public testing::Test {
  protected:
-  recording_host host_;
+  recording_shell_host host_;
   QWidget main_window_;
   c_shell_notify tray_{host_, &main_window_};
 };
@@ -185,6 +166,11 @@ TEST(settings_dialog, shows_the_stored_choices_and_stores_them_only_on_ok) {
   std::vector<int> first_shown, shown_after_cancel, shown_after_ok;
   run_settings([&](c_dlg_tool_system& dialog) {
     first_shown = checked(dialog);
+    QDir().mkpath(MORVANE_SCREENS_DIR);
+    const QImage shot = dialog.grab().toImage();
+    EXPECT_TRUE(shot.save(QString(MORVANE_SCREENS_DIR) + "/settings_dialog.png"));
+    // The group frames' grey lines stand beside their titles.
+    EXPECT_EQ(shot.pixelColor(8, 80), QColor(204, 204, 204));
     button(dialog, 9511)->click();
     button(dialog, 9531)->click();
     button(dialog, c_dlg_tool_system::cancel_id)->click();
@@ -281,7 +267,7 @@ class version_check_test : public testing::Test {
   }
 
   running_service service_;
-  recording_host host_;
+  recording_shell_host host_;
   QWidget panel_;
   c_auto_update_tip tip_{host_, &panel_};
   updater_folder folder_;
