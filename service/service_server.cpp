@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "album_pages.h"
 #include "client_pages.h"
 #include "media_library.h"
 #include "plugin_pages.h"
@@ -53,6 +54,7 @@ service_server::~service_server() {
 }
 
 void service_server::register_routes() {
+  register_album_pages(server_, state_);
   register_client_pages(server_, state_);
   register_media_library(server_, state_);
   register_plugin_pages(server_, state_);

@@ -30,6 +30,7 @@ class service_server {
   // The newest build of the player the version check reports.
   void set_latest_build(int build) { state_.latest_build = build; }
   int version_requests() const { return state_.version_requests.load(); }
+  std::vector<std::string> album_requests() const { return state_.album_requests.targets(); }
 
   void run();
   void start();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "catalogue.h"
+#include "request_log.h"
 #include "session_store.h"
 #include "stream_switches.h"
 #include "user_directory.h"
@@ -22,6 +23,8 @@ struct service_state {
   std::atomic<int> latest_build{34};
   // How often the player asked for it.
   std::atomic<int> version_requests{0};
+  // The album pictures and playing-album reports asked for.
+  request_log album_requests;
 };
 
 }  // namespace morvane_service
