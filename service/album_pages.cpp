@@ -55,23 +55,17 @@ int int_param(const httplib::Request& request, const char* key, int fallback) {
   return text.empty() ? fallback : std::atoi(text.c_str());
 }
 
-template <typename Handler>
-void get_from_root(httplib::Server& server, const std::string& path, Handler handler) {
-  server.Get(path, handler);
-  server.Get("/" + path, handler);
-}
-
 }  // namespace
 
 void register_album_pages(httplib::Server& server, service_state& state) {
-  get_from_root(server, "/web_software/get_album_picture.aspx",
+  server.Get(R"(/+web_software/get_album_picture\.aspx)",
                 [&state](const httplib::Request& request, httplib::Response& response) {
                   state.album_requests.add(request.target);
                   const int size = std::clamp(int_param(request, "vsize", 40), 1, largest_picture);
                   response.set_content(album_picture(int_param(request, "vid", 0), size),
                                        "image/bmp");
                 });
-  get_from_root(server, "/web_software/user_current_playing_album.aspx",
+  server.Get(R"(/+web_software/user_current_playing_album\.aspx)",
                 [&state](const httplib::Request& request, httplib::Response& response) {
                   state.album_requests.add(request.target);
                   response.set_content("1", "text/plain");

@@ -13,8 +13,7 @@ void register_version_page(httplib::Server& server, service_state& state) {
   };
   // The player composes the address from the root address of the service and the page's
   // path, so it asks with a doubled slash; a web server takes both.
-  server.Get("/web_software/get_last_version.aspx", reply);
-  server.Get("//web_software/get_last_version.aspx", reply);
+  server.Get(R"(/+web_software/get_last_version\.aspx)", reply);
 }
 
 }  // namespace morvane_service

@@ -151,9 +151,8 @@ c_button_ex* c_media_player::button(int id) const {
 
 std::string c_media_player::title_line_of(const std::string& first_title,
                                           const std::string& second_title) {
-  std::string line = first_title + " ";
-  if (line.size() % 2 != 0) line += " ";
-  return line + second_title;
+  // A first title of an odd number of bytes gets a second blank.
+  return first_title + (first_title.size() % 2 != 0 ? "  " : " ") + second_title;
 }
 
 void c_media_player::play_track(const std::string& stream_url, const std::string& first_title,
@@ -349,22 +348,28 @@ void c_media_player::paint_volume(QPainter& painter) const {
   for (int i = 0; i < 4; ++i) painter.fillRect(left + g - i, 40 + i, 2 * i + 1, 1, orange);
 }
 
+int c_media_player::progress_width(std::uint64_t position, std::uint64_t duration) {
+  if (duration == 0) return 0;
+  const std::uint64_t percent = position * 100 / duration;
+  return percent > 100 ? 0 : filled(static_cast<int>(percent), progress_bar.width());
+}
+
+QString c_media_player::status_word(bool playing, bool loading) {
+  const char* word = !playing ? "pause" : loading ? "loading , please wait ..." : "playing ...";
+  return QString::fromLatin1(word).toUpper();
+}
+
 void c_media_player::paint_progress(QPainter& painter) const {
   painter.fillRect(progress_bar, grey);
-  if (duration_ == 0) return;
-  const std::uint64_t percent = position_ * 100 / duration_;
-  if (percent > 100) return;
-  painter.fillRect(progress_bar.left(), progress_bar.top(),
-                   filled(static_cast<int>(percent), progress_bar.width()), progress_bar.height(),
-                   orange);
+  painter.fillRect(progress_bar.left(), progress_bar.top(), progress_width(position_, duration_),
+                   progress_bar.height(), orange);
 }
 
 void c_media_player::paint_status(QPainter& painter) {
-  const char* word = !playing_ ? "pause" : loading_ ? "loading , please wait ..." : "playing ...";
   painter.setFont(status_font_);
   const int ascent = painter.fontMetrics().ascent();
   painter.setPen(grey);
-  painter.drawText(QPoint(90, 15 + ascent), QString::fromLatin1(word).toUpper());
+  painter.drawText(QPoint(90, 15 + ascent), status_word(playing_, loading_ != 0));
   std::string time_text;
   engine_.get_time_info(time_text, position_, duration_);
   std::vector<std::string> parts;

@@ -70,12 +70,16 @@ class c_media_player : public QWidget, public i_track_player, public i_media_pla
   void clear_loading() override { loading_ = 0; }
   void show_error_box(const std::string& text) override;
 
-  // The title line: the first title and a blank, one more blank where that leaves an
-  // odd number of bytes, then the second title.
+  // The title line: the first title, a blank (two after a title of an odd number of
+  // bytes), then the second title.
   static std::string title_line_of(const std::string& first_title, const std::string& second_title);
   // The album page of an album address's second piece, for album button `which`; empty
   // for an address of fewer than two pieces.
   static std::string album_page_address(const std::string& album_text, int which);
+  // The status word as drawn (upper case) for the panel's state.
+  static QString status_word(bool playing, bool loading);
+  // How much of the progress bar is filled: nothing without a duration or past its end.
+  static int progress_width(std::uint64_t position, std::uint64_t duration);
   // Copies the pixel font into the user's font folder and adds it to this program;
   // tells the user when the copy fails.
   static void install_pixel_font(const std::string& file_name);
@@ -87,6 +91,9 @@ class c_media_player : public QWidget, public i_track_player, public i_media_pla
   int volume_percent() const { return volume_percent_; }
   const std::string& title_line() const { return title_line_; }
   const std::string& shown_album_text() const { return shown_album_text_; }
+  // The position and duration the last paint fetched from the engine.
+  std::uint64_t position() const { return position_; }
+  std::uint64_t duration() const { return duration_; }
   c_button_ex* button(int id) const;
   QWebEngineView* advert_view() const { return advert_view_; }
 

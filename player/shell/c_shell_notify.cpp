@@ -45,7 +45,9 @@ void c_shell_notify::create() {
   icon_->show();
 }
 
-void c_shell_notify::set_update_tip(c_auto_update_tip* tip) { update_tip_ = tip; }
+void c_shell_notify::set_update_tip(c_auto_update_tip* tip) {
+  update_tip_ = tip;
+}
 
 void c_shell_notify::remove() {
   if (icon_) icon_->hide();

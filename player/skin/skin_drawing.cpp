@@ -1,5 +1,6 @@
 #include "skin/skin_drawing.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -24,7 +25,10 @@ QImage with_colour_key(QImage image) {
 }  // namespace
 
 QImage load_skin_image(const std::string& name_or_path, bool colour_key) {
-  QImage image(QString::fromStdString(image_file_for(name_or_path)));
+  // By content: a downloaded picture's name need not match its format (album.jpg).
+  QImageReader reader(QString::fromStdString(image_file_for(name_or_path)));
+  reader.setDecideFormatFromContent(true);
+  QImage image = reader.read();
   if (image.isNull() || !colour_key) return image;
   return with_colour_key(image);
 }
