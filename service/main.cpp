@@ -13,12 +13,13 @@ struct options {
   std::string host = "127.0.0.1";
   int port = MORVANE_SERVICE_PORT;
   std::string data_dir = MORVANE_SERVICE_DATA_DIR;
+  int latest_build = 0;
 };
 
 [[noreturn]] void usage(const char* problem) {
   std::fprintf(stderr,
                "morvane-service: %s\n"
-               "usage: morvane-service [--listen 127.0.0.1:PORT] [--data DIR]\n"
+               "usage: morvane-service [--listen 127.0.0.1:PORT] [--data DIR] [--latest-build N]\n"
                "  PORT 0 picks a free port and prints it\n",
                problem);
   std::exit(2);
@@ -49,6 +50,8 @@ options parse(int argc, char** argv) {
       if (!parse_listen(argv[++i], chosen)) usage("--listen takes HOST:PORT");
     } else if (arg == "--data") {
       chosen.data_dir = argv[++i];
+    } else if (arg == "--latest-build") {
+      chosen.latest_build = std::atoi(argv[++i]);
     } else {
       usage(("unknown argument " + std::string(arg)).c_str());
     }
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   morvane_service::service_server server(chosen.data_dir);
+  if (chosen.latest_build > 0) server.set_latest_build(chosen.latest_build);
   std::string error;
   if (!server.bind(chosen.host, chosen.port, error)) {
     std::fprintf(stderr, "morvane-service: %s\n", error.c_str());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "album_pages.h"
 #include "browser_pages.h"
 #include "client_pages.h"
 #include "download_pages.h"
@@ -17,6 +18,7 @@
 #include "stream_page.h"
 #include "test_pages.h"
 #include "track_detail_pages.h"
+#include "version_page.h"
 
 namespace morvane_service {
 
@@ -58,6 +60,7 @@ service_server::~service_server() {
 }
 
 void service_server::register_routes() {
+  register_album_pages(server_, state_);
   register_browser_pages(server_, state_);
   register_client_pages(server_, state_);
   register_download_pages(server_, state_);
@@ -68,6 +71,7 @@ void service_server::register_routes() {
   register_stream_page(server_, state_);
   register_test_pages(server_);
   register_track_detail_pages(server_, state_);
+  register_version_page(server_, state_);
 }
 
 bool service_server::bind(const std::string& host, int port, std::string& error) {

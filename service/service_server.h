@@ -27,6 +27,10 @@ class service_server {
   std::string base_url() const;
   // How the media library misbehaves on purpose (throttle, stall, cut).
   stream_switches& switches() { return state_.switches; }
+  // The newest build of the player the version check reports.
+  void set_latest_build(int build) { state_.latest_build = build; }
+  int version_requests() const { return state_.version_requests.load(); }
+  std::vector<std::string> album_requests() const { return state_.album_requests.targets(); }
 
   void run();
   void start();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 
 #include "catalogue.h"
+#include "request_log.h"
 #include "session_store.h"
 #include "stream_switches.h"
 #include "user_directory.h"
@@ -17,6 +19,12 @@ struct service_state {
   user_directory users;
   session_store sessions;
   stream_switches switches;
+  // The newest build of the player the service offers.
+  std::atomic<int> latest_build{34};
+  // How often the player asked for it.
+  std::atomic<int> version_requests{0};
+  // The album pictures and playing-album reports asked for.
+  request_log album_requests;
 };
 
 }  // namespace morvane_service

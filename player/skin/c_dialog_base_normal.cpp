@@ -1,8 +1,10 @@
 #include "skin/c_dialog_base_normal.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "skin/c_mem_dc.h"
 #include "skin/skin_drawing.h"
@@ -27,12 +29,22 @@ void c_dialog_base_normal::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+void c_dialog_base_normal::set_anchor_window(QWidget* main_window) {
+  anchor_window_ = main_window;
+}
+
+void c_dialog_base_normal::centre() {
+  if (QWidget* owner = parentWidget()) {
+    move(owner->mapToGlobal(owner->rect().center()) - rect().center());
+    return;
+  }
+  QScreen* screen = anchor_window_ ? anchor_window_->screen() : QGuiApplication::primaryScreen();
+  if (screen) move(screen->availableGeometry().center() - rect().center());
+}
+
 void c_dialog_base_normal::init_dialog() {
   initialised_ = true;
-  if (QWidget* owner = parentWidget()) {
-    const QPoint centre = owner->mapToGlobal(owner->rect().center());
-    move(centre - rect().center());
-  }
+  centre();
   for (QLabel* label : findChildren<QLabel*>()) {
     QPalette white = label->palette();
     white.setColor(QPalette::Window, Qt::white);

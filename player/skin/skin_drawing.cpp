@@ -4,29 +4,12 @@
 #include <QPixmap>
 
 #include "skin/c_mem_dc.h"
+#include "skin/c_skin_image_cache.h"
 #include "skin/skin_image_path.h"
 
-namespace {
-
-constexpr QRgb magenta = 0xFFFF00FF;
-
-QImage with_colour_key(QImage image) {
-  image = image.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (line[x] == magenta) line[x] = 0;
-    }
-  }
-  return image;
-}
-
-}  // namespace
-
 QImage load_skin_image(const std::string& name_or_path, bool colour_key) {
-  QImage image(QString::fromStdString(image_file_for(name_or_path)));
-  if (image.isNull() || !colour_key) return image;
-  return with_colour_key(image);
+  return c_skin_image_cache::instance().image(QString::fromStdString(image_file_for(name_or_path)),
+                                              colour_key);
 }
 
 QRect draw_image(QPainter& painter, const std::string& name_or_path, QPoint at, bool colour_key) {
@@ -56,9 +39,7 @@ QFont create_font(const QString& face, int height, bool bold) {
 }
 
 QImage builtin_bitmap(int id) {
-  QImage image(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
-  if (image.isNull()) return image;
-  return with_colour_key(image);
+  return c_skin_image_cache::instance().image(QStringLiteral(":/bitmaps/%1.bmp").arg(id), true);
 }
 
 QIcon program_icon() {

@@ -10,9 +10,9 @@ class QPainter;
 class c_mem_dc;
 
 // The drawing primitives every skinned window shares. Images are given as skin image
-// names or full paths (see image_file_for) and are read from disk on every call, so a
-// skin changed on disk shows at the next paint. A file that cannot be loaded draws
-// nothing and is not an error.
+// names or full paths (see image_file_for); each file is decoded once and again whenever
+// it changes on disk (c_skin_image_cache), so a changed skin shows at the next paint. A
+// file that cannot be loaded draws nothing and is not an error.
 
 // The image in the file, with magenta made transparent when colour_key is set; a null
 // image when the file cannot be loaded.

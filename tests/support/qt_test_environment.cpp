@@ -5,7 +5,9 @@
 #include <QFile>
 
 qt_test_environment::qt_test_environment() {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, unless a test runs on a private X display of its own (a tray host).
+  const QByteArray platform = qgetenv("MORVANE_TEST_QPA");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
   qputenv("QT_QUICK_BACKEND", "software");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
   for (const char* name :

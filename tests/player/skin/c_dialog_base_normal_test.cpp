@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include "skin/skin_drawing.h"
@@ -84,6 +85,19 @@ TEST_F(c_dialog_base_normal_test, centres_on_its_parent_and_whitens_its_labels) 
   EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
   EXPECT_TRUE(label.autoFillBackground());
   EXPECT_EQ(label.palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST_F(c_dialog_base_normal_test, without_a_parent_centres_on_the_main_window_screen) {
+  QWidget main_window;
+  main_window.setGeometry(10, 10, 200, 100);
+  c_dialog_base_normal::set_anchor_window(&main_window);
+  c_dialog_base_normal dialog;
+  dialog.resize(300, 200);
+  dialog.show();
+  const QRect screen = main_window.screen()->availableGeometry();
+  const QPoint offset = dialog.geometry().center() - screen.center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+  c_dialog_base_normal::set_anchor_window(nullptr);
 }
 
 TEST_F(c_dialog_base_normal_test, is_dragged_by_the_title_strip_except_its_right_end) {

@@ -50,6 +50,34 @@ TEST(c_menu_ex_test, leaves_out_the_listed_positions_of_the_table) {
   }
 }
 
+TEST(c_menu_ex_test, nests_sub_menus_and_draws_the_default_item_bold) {
+  const std::vector<c_menu_ex::item> nested = {
+      {32825, QStringLiteral("播放/暂停")},
+      {0, QStringLiteral("工具设置"), {{32830, QStringLiteral("系统设置")}}},
+      {0,
+       QStringLiteral("帮助"),
+       {{0, QStringLiteral("关于"), {{32775, QStringLiteral("版本")}, {0, {}}}}}},
+      {32779, QStringLiteral("显示主窗口")},
+  };
+  QWidget owner;
+  std::unique_ptr<QMenu> menu = c_menu_ex::build(nested, {}, &owner, 32779);
+  const QList<QAction*> top = menu->actions();
+  ASSERT_EQ(top.size(), 4);
+  ASSERT_NE(top[1]->menu(), nullptr);
+  EXPECT_EQ(top[1]->text(), QStringLiteral("工具设置"));
+  EXPECT_EQ(shape(*top[1]->menu()), std::vector<std::string>{"32830:系统设置"});
+  QMenu* about = top[2]->menu()->actions().value(0)->menu();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(shape(*about), (std::vector<std::string>{"32775:版本", "-"}));
+  EXPECT_EQ(menu->defaultAction(), top[3]);
+  EXPECT_TRUE(top[3]->font().bold());
+  EXPECT_FALSE(top[0]->font().bold());
+  // Without a default nothing is bold.
+  std::unique_ptr<QMenu> plain = c_menu_ex::build(nested, {}, &owner);
+  EXPECT_EQ(plain->defaultAction(), nullptr);
+  EXPECT_FALSE(plain->actions()[3]->font().bold());
+}
+
 }  // namespace
 
 namespace {
