@@ -59,17 +59,16 @@ int int_param(const httplib::Request& request, const char* key, int fallback) {
 
 void register_album_pages(httplib::Server& server, service_state& state) {
   server.Get(R"(/+web_software/get_album_picture\.aspx)",
-                [&state](const httplib::Request& request, httplib::Response& response) {
-                  state.album_requests.add(request.target);
-                  const int size = std::clamp(int_param(request, "vsize", 40), 1, largest_picture);
-                  response.set_content(album_picture(int_param(request, "vid", 0), size),
-                                       "image/bmp");
-                });
+             [&state](const httplib::Request& request, httplib::Response& response) {
+               state.album_requests.add(request.target);
+               const int size = std::clamp(int_param(request, "vsize", 40), 1, largest_picture);
+               response.set_content(album_picture(int_param(request, "vid", 0), size), "image/bmp");
+             });
   server.Get(R"(/+web_software/user_current_playing_album\.aspx)",
-                [&state](const httplib::Request& request, httplib::Response& response) {
-                  state.album_requests.add(request.target);
-                  response.set_content("1", "text/plain");
-                });
+             [&state](const httplib::Request& request, httplib::Response& response) {
+               state.album_requests.add(request.target);
+               response.set_content("1", "text/plain");
+             });
 }
 
 }  // namespace morvane_service

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "page_text.h"
 #include "session_pages.h"
 
 namespace morvane_service {
@@ -14,35 +15,7 @@ namespace morvane_service {
 namespace {
 
 constexpr const char* html_type = "text/html; charset=utf-8";
-constexpr const char* field_separator = "||||||";
-constexpr const char* record_separator = "``````";
 constexpr int remembered_name_seconds = 30 * 24 * 3600;
-
-std::string html_text(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // A text as a single-quoted string inside a <script> element.
 std::string script_string(const std::string& text) {
@@ -74,7 +47,7 @@ std::string script_string(const std::string& text) {
 std::string page(const std::string& title, const std::string& body) {
   return R"(<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8"><title>)" +
-         html_text(title) + R"(</title>
+         html_escape(title) + R"(</title>
 <style>
 body { margin: 0; font-family: "WenQuanYi Micro Hei", sans-serif; background: #f4f2f8; color: #1b1629; }
 header { background: #1b1629; color: #ffb243; padding: 14px 24px; font-size: 22px; }
@@ -113,10 +86,10 @@ std::string cookie_value(const httplib::Request& request, const std::string& nam
 
 std::string login_form(const httplib::Request& request, const std::string& error) {
   std::string body = R"(<div class="card"><h2>用户登录 Sign in</h2>)";
-  if (!error.empty()) body += "<p class=\"error\">" + html_text(error) + "</p>";
+  if (!error.empty()) body += "<p class=\"error\">" + html_escape(error) + "</p>";
   body += R"(<form id="login" method="post" action="/comm/user_login_in.aspx">
 <label for="v_user_name">用户名 User name</label><input id="v_user_name" name="v_user_name" value=")" +
-          html_text(cookie_value(request, remembered_name_cookie)) + R"("><br>
+          html_escape(cookie_value(request, remembered_name_cookie)) + R"("><br>
 <label for="v_password">密码 Password</label><input id="v_password" name="v_password" type="password"><br>
 <label for="v_remember">记住用户名 Remember me</label><input id="v_remember" name="v_remember" type="checkbox" value="1"><br>
 <button id="sign_in" type="submit">登录 Sign in</button></form>
@@ -146,27 +119,9 @@ void log_in(service_state& state, const httplib::Request& request, httplib::Resp
 
 // --- the catalogue -----------------------------------------------------------------
 
-int album_number(const catalogue& tracks, const std::string& album) {
-  std::vector<std::string> names;
-  for (const auto& track : tracks.tracks()) {
-    if (std::find(names.begin(), names.end(), track.album) == names.end()) {
-      names.push_back(track.album);
-    }
-  }
-  return static_cast<int>(std::find(names.begin(), names.end(), album) - names.begin()) + 1;
-}
-
 std::string file_name_of(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Titles carry "#" and the track's number, which the player cuts off.
-std::string track_record(const catalogue& tracks, const catalogue_track& track, int number) {
-  const std::string tag = "#" + std::to_string(number);
-  return track.title_en + tag + field_separator + track.title_zh + tag + field_separator +
-         track.path + field_separator + "web_software/get_album_picture.aspx?&vid=" +
-         std::to_string(album_number(tracks, track.album)) + "&vsize=40&vtype=1";
 }
 
 std::vector<const catalogue_track*> playable_tracks(const catalogue& tracks,
@@ -186,8 +141,8 @@ std::string track_table(const catalogue& tracks, const std::vector<const catalog
     const std::string n = std::to_string(i);
     records +=
         (i ? ",\n" : "") + script_string(track_record(tracks, *shown[i], static_cast<int>(i) + 1));
-    rows += "<tr><td>" + html_text(shown[i]->title_zh) + "</td><td>" +
-            html_text(shown[i]->title_en) + "</td><td><button id=\"play_" + n +
+    rows += "<tr><td>" + html_escape(shown[i]->title_zh) + "</td><td>" +
+            html_escape(shown[i]->title_en) + "</td><td><button id=\"play_" + n +
             "\" onclick=\"play_one(" + n + ")\">播放 Play</button> <button id=\"add_" + n +
             "\" onclick=\"add_to_my_list(" + n + ")\">加入列表 Add</button> <button id=\"down_" +
             n + "\" onclick=\"download(" + script_string(file_name_of(shown[i]->path)) +
@@ -224,7 +179,7 @@ std::string music_list(const service_state& state, const httplib::Request& reque
 
 const std::string* album_named_by(const catalogue& tracks, const std::string& number) {
   for (const auto& track : tracks.tracks()) {
-    if (std::to_string(album_number(tracks, track.album)) == number) return &track.album;
+    if (std::to_string(tracks.album_number(track.album)) == number) return &track.album;
   }
   return nullptr;
 }
@@ -253,7 +208,7 @@ void album_detail(const service_state& state, const httplib::Request& request,
   }
   const auto shown = playable_tracks(state.tracks, *album);
   send_page(response, "岚屿音乐 - " + *album,
-            "<div class=\"card\"><h2 id=\"album\">" + html_text(*album) + "</h2>" +
+            "<div class=\"card\"><h2 id=\"album\">" + html_escape(*album) + "</h2>" +
                 track_table(state.tracks, shown) + "</div>" +
                 album_section(request.get_param_value("vcmd")));
 }

@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +55,21 @@ const catalogue_track* catalogue::find_file_name(std::string_view file_name) con
     if (name == file_name) return &track;
   }
   return nullptr;
+}
+
+std::vector<std::string> catalogue::album_names() const {
+  std::vector<std::string> names;
+  for (const auto& track : tracks_) {
+    if (std::find(names.begin(), names.end(), track.album) == names.end()) {
+      names.push_back(track.album);
+    }
+  }
+  return names;
+}
+
+int catalogue::album_number(const std::string& album) const {
+  const auto names = album_names();
+  return static_cast<int>(std::find(names.begin(), names.end(), album) - names.begin()) + 1;
 }
 
 }  // namespace morvane_service

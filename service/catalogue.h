@@ -27,6 +27,10 @@ class catalogue {
   const catalogue_track* find(std::string_view path) const;
   // The first track whose path ends in this file name (the part after the last "/").
   const catalogue_track* find_file_name(std::string_view file_name) const;
+  // The albums in the order the catalogue first names them; pages number them from 1.
+  std::vector<std::string> album_names() const;
+  // An album's number, or one past the last for an album the catalogue does not name.
+  int album_number(const std::string& album) const;
 
  private:
   std::vector<catalogue_track> tracks_;

@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "page_text.h"
+
 namespace morvane_service {
 
 namespace {
-
-constexpr const char* field_separator = "||||||";
-constexpr const char* record_separator = "``````";
 
 // A text inside a single-quoted script string inside a double-quoted attribute.
 std::string script_text(const std::string& text) {
@@ -36,17 +35,14 @@ std::string script_text(const std::string& text) {
   return out;
 }
 
-std::string track_record(const catalogue_track& track) {
-  return track.title_en + field_separator + track.title_zh + field_separator + track.path +
-         field_separator + "/web_client/album.aspx?name=" + track.album;
-}
-
 std::string track_rows(const catalogue& tracks) {
   std::string rows;
+  int number = 0;
   for (const auto& track : tracks.tracks()) {
     if (track.kind != "tone") continue;
-    rows += "<tr><td>" + track.title_zh + "</td><td>" + track.title_en +
-            "</td><td><button onclick=\"play_one('" + script_text(track_record(track)) +
+    rows += "<tr><td>" + html_escape(track.title_zh) + "</td><td>" + html_escape(track.title_en) +
+            "</td><td><button onclick=\"play_one('" +
+            script_text(track_record(tracks, track, ++number)) +
             "')\">播放 Play</button></td></tr>\n";
   }
   return rows;
@@ -54,10 +50,11 @@ std::string track_rows(const catalogue& tracks) {
 
 std::string all_tracks(const catalogue& tracks) {
   std::string list;
+  int number = 0;
   for (const auto& track : tracks.tracks()) {
     if (track.kind != "tone") continue;
     if (!list.empty()) list += record_separator;
-    list += track_record(track);
+    list += track_record(tracks, track, ++number);
   }
   return list;
 }

@@ -19,18 +19,8 @@ void reply_text(const httplib::Request& request, httplib::Response& response, st
   send_with_switches(response, std::move(text), text_type, test_switches::of(request));
 }
 
-std::vector<std::string> album_names(const catalogue& tracks) {
-  std::vector<std::string> names;
-  for (const auto& track : tracks.tracks()) {
-    if (std::find(names.begin(), names.end(), track.album) == names.end()) {
-      names.push_back(track.album);
-    }
-  }
-  return names;
-}
-
 std::string album_detail(const service_state& state, const std::string& number) {
-  const auto names = album_names(state.tracks);
+  const auto names = state.tracks.album_names();
   size_t index = 0;
   for (const auto& name : names) {
     ++index;

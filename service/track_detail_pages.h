@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "page_text.h"
 #include "service_state.h"
 
 namespace morvane_service {
@@ -16,8 +17,5 @@ namespace morvane_service {
 // Albums are numbered from 1 in the order the catalogue first names them; a track's
 // album reference ends in "&vid=N". Anything unknown answers the empty text.
 void register_track_detail_pages(httplib::Server& server, service_state& state);
-
-// The record separator of the service's text replies.
-inline constexpr const char* record_separator = "``````";
 
 }  // namespace morvane_service

@@ -102,8 +102,8 @@ TEST_F(browser_test, the_pages_buttons_hand_one_track_and_the_whole_list_to_the_
   auto got = receive(receiver, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].text,
-            "Morning Tide||||||晨潮||||||sea/morning_tide.wma||||||"
-            "/web_client/album.aspx?name=Sea Songs 海之歌");
+            "Morning Tide#1||||||晨潮#1||||||sea/morning_tide.wma||||||"
+            "web_software/get_album_picture.aspx?&vid=1&vsize=40&vtype=1");
   EXPECT_GE(now_ms() - clicked, 1000);
 
   hand_off_receiver list_receiver(instance_socket_name());
@@ -111,7 +111,7 @@ TEST_F(browser_test, the_pages_buttons_hand_one_track_and_the_whole_list_to_the_
   got = receive(list_receiver, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].text, run("all_music").get<std::string>());
-  EXPECT_NE(got[0].text.find("``````Morning Tide||||||晨潮||||||sea/morning_tide.mp3"),
+  EXPECT_NE(got[0].text.find("``````Morning Tide#2||||||晨潮#2||||||sea/morning_tide.mp3"),
             std::string::npos);
 }
 
