@@ -17,6 +17,9 @@ int& CmorvaneApp::prepare(int& argc) {
 
 bool CmorvaneApp::init_instance() {
   c_morvane_main_window main_window;
+  // A second instance ends here, silently and without a window.
+  if (!main_window.create_window()) return false;
+  main_window.init_dialog();
   c_start_page_snapshot snapshot(main_window);
   main_window.exec();
   return false;

@@ -32,7 +32,7 @@ void c_start_page_snapshot::on_load_finished(bool ok) {
   if (!ok) {
     std::fprintf(stderr, "morvane: the start page did not load: %s\n",
                  qPrintable(window_.main_browser()->url().toString()));
-    window_.reject();
+    window_.exit_program();
     return;
   }
   retry_.start();
@@ -48,5 +48,5 @@ void c_start_page_snapshot::try_grab() {
     std::printf("morvane: screenshot of the start page: %s\n", qPrintable(file_));
     std::fflush(stdout);
   }
-  window_.accept();
+  window_.exit_program();
 }
