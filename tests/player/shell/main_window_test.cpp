@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include "main_window_fixture.h"
 #include "playlists/CDB.h"
 #include "playlists/c_media_player_play_list.h"
+#include "skin/skin_drawing.h"
+#include "support/loopback_listener.h"
 #include "support/qt_printers.h"
 #include "support/running_service.h"
 
@@ -38,6 +41,29 @@ bool page_header_painted(c_morvane_main_window& window, QImage& shot) {
 std::string read_text(const std::string& path) {
   QFile file(QString::fromStdString(path));
   return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// Whether the offline picture shows: that part of the window is the skin's picture.
+bool offline_picture_shown(c_morvane_main_window& window) {
+  const QRect area(window.offline_area().topLeft(), QSize(722, 455));
+  QImage expected(area.size(), QImage::Format_RGB32);
+  expected.fill(Qt::white);
+  {
+    QPainter painter(&expected);
+    draw_image_stretched(painter, "network_fail_x.bmp", expected.rect());
+  }
+  const QImage shot = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  int same = 0, total = 0;
+  for (int y = 0; y < area.height(); y += 7) {
+    for (int x = 0; x < area.width(); x += 7, ++total) {
+      if (shot.pixel(x, y) == expected.pixel(x, y)) ++same;
+    }
+  }
+  return same > total * 95 / 100;
+}
+
+int port_of(const std::string& address) {
+  return std::stoi(address.substr(address.rfind(':') + 1));
 }
 
 using main_window_test = main_window_fixture;
@@ -214,6 +240,71 @@ TEST_F(main_window_test, loads_the_start_page_three_seconds_after_it_opens) {
       << "the page was never painted into the window";
   EXPECT_EQ(shot.size(), QSize(815, 610));
   shot.save(MORVANE_TEST_OUTPUT_DIR "/main_window_start_page.png");
+}
+
+class main_window_network_test : public main_window_fixture {
+ protected:
+  void TearDown() override {
+    qunsetenv("MORVANE_PROBE_A");
+    qunsetenv("MORVANE_PROBE_B");
+    main_window_fixture::TearDown();
+  }
+  void probe_at(const std::string& address) {
+    qputenv("MORVANE_PROBE_A", address.c_str());
+    qputenv("MORVANE_PROBE_B", address.c_str());
+  }
+};
+
+TEST_F(main_window_network_test, a_loss_shows_the_offline_picture_and_a_return_plays_on) {
+  const std::string address = closed_loopback_address();
+  probe_at(address);
+  c_morvane_main_window& window = start_window();
+  auto* panel = new recording_player_panel(window);
+  window.attach_player_panel(std::unique_ptr<i_player_panel>(panel));
+  window.logged_in_as("10001", "uuid-1");
+  window.play_list_panel()->show();
+  EXPECT_TRUE(panel->widget()->isVisible());
+  EXPECT_FALSE(offline_picture_shown(window));
+
+  // The watch starts with the deferred start, three seconds after the window.
+  ASSERT_TRUE(wait_until([&] { return !window.online(); }, 3000 + 1000));
+  EXPECT_FALSE(window.main_browser()->isVisible());
+  EXPECT_FALSE(panel->widget()->isVisible());
+  EXPECT_FALSE(window.play_list_panel()->isVisible());
+  EXPECT_TRUE(offline_picture_shown(window));
+  window.grab().save(MORVANE_TEST_OUTPUT_DIR "/main_window_offline.png");
+
+  loopback_listener back(port_of(address));
+  ASSERT_TRUE(wait_until([&] { return window.online(); }, 1500));
+  EXPECT_TRUE(window.main_browser()->isVisible());
+  EXPECT_TRUE(panel->widget()->isVisible());
+  EXPECT_FALSE(window.play_list_panel()->isVisible()) << "it waits until the user opens it";
+  EXPECT_EQ(panel->commands, std::vector<int>{386}) << "the next track starts";
+  EXPECT_FALSE(offline_picture_shown(window));
+}
+
+TEST_F(main_window_network_test, before_login_a_return_only_brings_the_browser_back) {
+  const std::string address = closed_loopback_address();
+  probe_at(address);
+  c_morvane_main_window& window = start_window();
+  auto* panel = new recording_player_panel(window);
+  window.attach_player_panel(std::unique_ptr<i_player_panel>(panel));
+  ASSERT_TRUE(wait_until([&] { return !window.online(); }, 3000 + 1000));
+  loopback_listener back(port_of(address));
+  ASSERT_TRUE(wait_until([&] { return window.online(); }, 1500));
+  EXPECT_TRUE(window.main_browser()->isVisible());
+  EXPECT_FALSE(panel->widget()->isVisible());
+  EXPECT_TRUE(panel->commands.empty());
+}
+
+TEST_F(main_window_network_test, with_manual_reconnection_the_picture_never_shows) {
+  c_config_store::write_int(config_entries::button_state(9521), 1);
+  probe_at(closed_loopback_address());
+  c_morvane_main_window& window = start_window();
+  wait_until([] { return false; }, 3000 + 1500);
+  EXPECT_TRUE(window.online());
+  EXPECT_TRUE(window.main_browser()->isVisible());
+  EXPECT_FALSE(offline_picture_shown(window));
 }
 
 }  // namespace
