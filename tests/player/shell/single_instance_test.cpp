@@ -17,6 +17,7 @@
 #include "common/config_entries.h"
 #include "common/instance_marker_name.h"
 #include "main_window_fixture.h"
+#include "playlists/CDB.h"
 #include "support/qt_wait.h"
 #include "support/spawned_process.h"
 
@@ -38,10 +39,13 @@ class program_copy {
     }
   }
   std::string program() const { return folder_.filePath("morvane").toStdString(); }
-  std::unique_ptr<spawned_process> start(const std::string& log_name) const {
-    return std::make_unique<spawned_process>(std::vector<std::string>{program()},
-                                             folder_.filePath(QString::fromStdString(log_name))
-                                                 .toStdString());
+  std::string database() const { return folder_.filePath("config/morvane.x").toStdString(); }
+  std::unique_ptr<spawned_process> start(const std::string& log_name,
+                                         const std::string& argument = "") const {
+    std::vector<std::string> arguments{program()};
+    if (!argument.empty()) arguments.push_back(argument);
+    return std::make_unique<spawned_process>(
+        arguments, folder_.filePath(QString::fromStdString(log_name)).toStdString());
   }
 
  private:
@@ -119,6 +123,41 @@ TEST_F(single_instance_test, starting_from_another_folder_rewrites_path_and_the_
         << read_text(entry_path);
     end(*player);
   }
+}
+
+// The titles of list 0 as the player's database holds them.
+std::vector<std::string> list_0_titles(const std::string& database) {
+  CDB db;
+  if (db.open(CDB::connection_string_for(database)) != 1) return {"(no database)"};
+  db.query("select music_title_english from play_list order by id");
+  std::vector<std::string> titles;
+  for (; !db.at_end(); db.move_next()) titles.push_back(db.field("music_title_english"));
+  return titles;
+}
+
+// A page's play text of one track, as a link of the player's scheme.
+constexpr const char* one_track_link =
+    "morvane:Morning%20Tide%233%7C%7C%7C%7C%7C%7C%E6%99%A8%E6%BD%AE%233%7C%7C%7C%7C%7C%7C"
+    "sea%2Fmorning_tide.wma%7C%7C%7C%7C%7C%7Calbum.aspx%3F%26vid%3D1";
+
+TEST_F(single_instance_test, a_link_on_a_second_start_plays_in_the_running_player) {
+  program_copy copy;
+  auto first = copy.start("first.txt");
+  ASSERT_TRUE(started(*first)) << first->output();
+  auto second = copy.start("second.txt", one_track_link);
+  EXPECT_EQ(second->wait(30000), 0) << second->output();
+  EXPECT_EQ(list_0_titles(copy.database()), std::vector<std::string>{"Morning Tide"});
+  EXPECT_EQ(first->wait(0), -1);
+  end(*first);
+}
+
+TEST_F(single_instance_test, a_link_on_the_first_start_plays_in_that_player) {
+  program_copy copy;
+  auto player = copy.start("player.txt", one_track_link);
+  ASSERT_TRUE(started(*player)) << player->output();
+  EXPECT_TRUE(wait_until([&] { return !list_0_titles(copy.database()).empty(); }, 10000));
+  EXPECT_EQ(list_0_titles(copy.database()), std::vector<std::string>{"Morning Tide"});
+  end(*player);
 }
 
 using single_instance_window_test = main_window_fixture;
