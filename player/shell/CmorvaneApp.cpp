@@ -1,7 +1,7 @@
 #include "shell/CmorvaneApp.h"
 
 #include "shell/c_morvane_main_window.h"
-#include "shell/c_start_page_snapshot.h"
+#include "shell/c_demo_screens.h"
 #include "shell/link_hand_off.h"
 
 CmorvaneApp::CmorvaneApp(int& argc, char** argv) : QApplication(prepare(argc), argv) {
@@ -35,7 +35,7 @@ bool CmorvaneApp::init_instance() {
   }
   main_window.init_dialog();
   if (link) main_window.receive_hand_off(*link);
-  c_start_page_snapshot snapshot(main_window);
+  c_demo_screens screens(main_window);
   main_window.exec();
   return false;
 }
