@@ -1,7 +1,7 @@
 #include "shell/CmorvaneApp.h"
 
-#include "shell/c_morvane_main_window.h"
 #include "shell/c_demo_screens.h"
+#include "shell/c_morvane_main_window.h"
 #include "shell/link_hand_off.h"
 
 CmorvaneApp::CmorvaneApp(int& argc, char** argv) : QApplication(prepare(argc), argv) {

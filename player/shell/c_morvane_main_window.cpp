@@ -18,6 +18,7 @@
 #include "playlists/payload_separators.h"
 #include "service/http_worker.h"
 #include "service/service_endpoints.h"
+#include "shell/c_tooltip_delay_style.h"
 #include "shell/c_url_protocol.h"
 #include "shell/i_player_panel.h"
 #include "shell/plugin_registration.h"
@@ -118,7 +119,24 @@ void c_morvane_main_window::attach_player_panel(std::unique_ptr<i_player_panel> 
     for (int n : {0, 1}) play_list_panel_->list(n).set_player(&player_panel_->track_player());
   }
   strip->setVisible(logged_in() && online_);
+  set_up_tooltips();
   layout_children();
+}
+
+void c_morvane_main_window::attach_list_dialogs(i_music_download* download,
+                                                i_server_list_dialogs* server_lists) {
+  if (!play_list_panel_) return;
+  for (int n : {0, 1}) {
+    play_list_panel_->list(n).set_music_download(download);
+    play_list_panel_->list(n).set_server_list_dialogs(server_lists);
+  }
+}
+
+// The panel sets the texts; here they only learn to come up quickly.
+void c_morvane_main_window::set_up_tooltips() {
+  for (int id : tooltip_buttons) {
+    if (QWidget* button = player_panel_->button(id)) button->setStyle(&tooltip_style_);
+  }
 }
 
 void c_morvane_main_window::start_hand_off_socket() {

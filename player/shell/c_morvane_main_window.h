@@ -14,9 +14,12 @@
 #include "shell/c_hand_off_server.h"
 #include "shell/c_network_monitor.h"
 #include "shell/c_single_instance.h"
+#include "shell/c_tooltip_delay_style.h"
 #include "skin/c_dialog_base.h"
 class c_media_player_play_list;
+class i_music_download;
 class i_player_panel;
+class i_server_list_dialogs;
 
 // The program's one top-level window, a skinned frame 815 x 610 outside: the embedded
 // browser that shows the service's pages over the player panel's strip. It makes sure
@@ -81,6 +84,10 @@ class c_morvane_main_window : public c_dialog_base,
   // The player panel, once there is one; the layout places it and the network watch
   // shows and hides it.
   void attach_player_panel(std::unique_ptr<i_player_panel> panel);
+  // The dialogs the play lists open, once they exist; both lists use them.
+  void attach_list_dialogs(i_music_download* download, i_server_list_dialogs* server_lists);
+  // The player panel buttons that carry tooltips.
+  static constexpr int tooltip_buttons[] = {368, 373, 374, 375, 376, 390};
 
   QWebEngineView* main_browser() const { return main_browser_; }
   c_media_player_play_list* play_list_panel() const { return play_list_panel_.get(); }
@@ -125,9 +132,12 @@ class c_morvane_main_window : public c_dialog_base,
   void retry_marker();
   void on_timer_100();
   void follow_main_window();
+  void set_up_tooltips();
 
   // Members in the order they are built; destroyed the other way round.
   c_single_instance instance_;
+  // Shared by the panel's tooltip buttons, so it goes after the panel.
+  c_tooltip_delay_style tooltip_style_;
   std::unique_ptr<i_player_panel> player_panel_;
   CDB database_;
   c_hand_off_server hand_off_;

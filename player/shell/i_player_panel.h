@@ -20,6 +20,7 @@ class i_player_panel {
   static constexpr int command_play = 390;
 
   virtual ~i_player_panel() = default;
+  // The strip; the panel owns it (and its buttons), so they go with the panel.
   virtual QWidget* widget() = 0;
   // WM_COMMAND id, run on the interface thread.
   virtual void command(int id) = 0;

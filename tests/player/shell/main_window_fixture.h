@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +28,16 @@
 // engine is the real one, never started by these tests.
 class recording_player_panel : public i_player_panel, public i_track_player {
  public:
-  explicit recording_player_panel(i_playback_host& host) : engine_(host) {}
+  explicit recording_player_panel(i_playback_host& host) : engine_(host) {
+    for (int id : {368, 373, 374, 375, 376, 386, 390}) buttons_[id] = new QPushButton(&strip_);
+  }
 
   QWidget* widget() override { return &strip_; }
   void command(int id) override { commands.push_back(id); }
-  QWidget* button(int) override { return nullptr; }
+  QWidget* button(int id) override {
+    const auto found = buttons_.find(id);
+    return found == buttons_.end() ? nullptr : found->second;
+  }
   i_track_player& track_player() override { return *this; }
   c_media_play_by_memory_stream& engine() override { return engine_; }
 
@@ -45,6 +52,7 @@ class recording_player_panel : public i_player_panel, public i_track_player {
 
  private:
   QWidget strip_;
+  std::map<int, QPushButton*> buttons_;
   c_media_play_by_memory_stream engine_;
 };
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -90,6 +91,18 @@ TEST_F(main_window_test, is_the_skinned_frame_titled_sized_and_laid_out) {
   window.resize(900, 700);
   EXPECT_EQ(window.main_browser()->geometry(), QRect(2, 24, 896, 598));
   EXPECT_EQ(panel->widget()->geometry(), QRect(2, 622, 896, 77));
+}
+
+TEST_F(main_window_test, the_panel_buttons_tooltips_come_up_after_111_ms) {
+  c_morvane_main_window& window = start_window();
+  auto* panel = new recording_player_panel(window);
+  window.attach_player_panel(std::unique_ptr<i_player_panel>(panel));
+  const auto wake_up = [](QWidget* widget) {
+    return widget->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, widget);
+  };
+  for (int id : {368, 373, 374, 375, 376, 390}) EXPECT_EQ(wake_up(panel->button(id)), 111) << id;
+  EXPECT_NE(wake_up(panel->button(386)), 111) << "only the six buttons";
+  EXPECT_NE(wake_up(window.main_browser()), 111);
 }
 
 TEST_F(main_window_test, the_background_is_white_under_two_dark_lines) {
