@@ -6,6 +6,7 @@
 // the process id they carry (_NET_WM_PID), which must be the program's or a child's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -45,8 +46,8 @@ pid_t window_pid(Display* display, Window window) {
   unsigned long count = 0, left = 0;
   unsigned char* data = nullptr;
   pid_t pid = 0;
-  if (XGetWindowProperty(display, window, wm_pid, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &left, &data) == Success &&
+  if (XGetWindowProperty(display, window, wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &left, &data) == Success &&
       data && count == 1) {
     pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
   }
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
   const pid_t child = fork();
   if (child == 0) {
     close(ConnectionNumber(display));
+    // The program outlives this one: it must not hold the caller's output open.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
     execvp(argv[5], argv + 5);
     _exit(127);
   }

@@ -72,6 +72,10 @@ void c_morvane_main_window::init_dialog() {
   hide();
   resize(outer_width, outer_height);
   show();
+  // The window is up and painted before the slow part of the start (registrations,
+  // database, the browser engine) comes up behind it.
+  QGuiApplication::sync();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   const std::string program = QApplication::applicationFilePath().toStdString();
   c_url_protocol::register_url_protocol(url_scheme, program);
   register_plugin(plugin_file);
