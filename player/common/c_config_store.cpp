@@ -6,16 +6,25 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 namespace {
 
+std::mutex& store_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 // A fresh settings object per call keeps the no-cache contract: QSettings re-reads the
-// file when another process has changed it.
+// file when another process has changed it. Calls of this process take turns: the
+// settings objects share Qt's file cache and the C library's time zone state, whose own
+// guards the thread sanitizer cannot see.
 class section_settings {
  public:
   section_settings()
-      : settings_(QSettings::NativeFormat, QSettings::UserScope,
+      : turn_(store_mutex()),
+        settings_(QSettings::NativeFormat, QSettings::UserScope,
                   QString::fromLatin1(c_config_store::organisation),
                   QString::fromLatin1(c_config_store::application)) {
     // Only the player's own file: an organisation-wide or system file must never supply
@@ -27,6 +36,7 @@ class section_settings {
   QSettings* operator->() { return &settings_; }
 
  private:
+  std::lock_guard<std::mutex> turn_;
   QSettings settings_;
 };
 

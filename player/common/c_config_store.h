@@ -8,7 +8,8 @@
 // other reader, including the plug-in's own process, which reads "path".
 //
 // Threads: callers on any thread may use it at the same time; every call works on its
-// own settings object, and the settings file itself is locked while it is written.
+// own settings object, calls of one process take turns, and the settings file itself is
+// locked while it is written.
 class c_config_store {
  public:
   static constexpr const char* organisation = "morvane";

@@ -3,8 +3,9 @@
 #include <string>
 
 // Replies of the HTTP worker to the main window, which passes them on to its playback
-// engine. Implemented by c_playback_window_relay (player/playback/) until
-// c_morvane_main_window (player/shell/) takes its part, as planned.
+// engine. Implemented by c_morvane_main_window (player/shell/), and by
+// c_playback_window_relay (player/playback/) for the command-line player and the
+// playback tests.
 //
 // Threads: the worker posts both as queued calls; they run on the interface thread,
 // in the order the worker sent them, and only while the window exists.

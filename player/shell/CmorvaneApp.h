@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <optional>
+#include <string>
 
 // The application object. The process lives as long as the main window's modal run.
+// The command line is read for one thing only: a link of the player's scheme, which
+// plays like a page's play request (in the running player when there is one).
 class CmorvaneApp : public QApplication {
   Q_OBJECT
 
@@ -15,4 +19,6 @@ class CmorvaneApp : public QApplication {
 
  private:
   static int& prepare(int& argc);
+  // The play text of the first "morvane:" link among the arguments.
+  std::optional<std::string> followed_link() const;
 };

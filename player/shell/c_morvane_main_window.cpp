@@ -1,15 +1,39 @@
 #include "shell/c_morvane_main_window.h"
 
-#include <QResizeEvent>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QUrl>
 #include <QWebEngineView>
 
+#include "common/c_config_store.h"
+#include "common/config_entries.h"
+#include "common/debug_log.h"
+#include "common/instance_marker_name.h"
+#include "common/program_folder.h"
+#include "playback/c_media_play_by_memory_stream.h"
+#include "playlists/c_media_player_play_list.h"
+#include "playlists/payload_separators.h"
 #include "service/http_worker.h"
 #include "service/service_endpoints.h"
+#include "shell/c_tooltip_delay_style.h"
+#include "shell/c_url_protocol.h"
+#include "shell/i_player_panel.h"
+#include "shell/plugin_registration.h"
+#include "skin/c_button_registry.h"
+#include "skin/skin_drawing.h"
+#include "skin/skin_geometry.h"
 
 namespace {
 
 constexpr int start_page_endpoint = 19;
+constexpr int marker_retry_ms = 500;
+const QColor top_line_colour(19, 16, 27);
+const QColor second_line_colour(38, 32, 52);
+constexpr int offline_picture_width = 722;
+constexpr int offline_picture_height = 455;
 
 QString version_text() {
   return QStringLiteral("beta ") + "2" + ".0." + "0" + "." + "0";
@@ -17,37 +41,275 @@ QString version_text() {
 
 }  // namespace
 
-c_morvane_main_window::c_morvane_main_window(QWidget* parent) : QDialog(parent) {
-  init_dialog();
+c_morvane_main_window::c_morvane_main_window()
+    : hand_off_([this](const std::string& payload) { receive_hand_off(payload); }) {
+  setContentsMargins(0, title_height, 0, 0);
+  timer_100_.setSingleShot(true);
+  connect(&timer_100_, &QTimer::timeout, this, &c_morvane_main_window::on_timer_100);
+  connect(&marker_retry_, &QTimer::timeout, this, &c_morvane_main_window::retry_marker);
+}
+
+c_morvane_main_window::~c_morvane_main_window() {
+  network_monitor_.stop();
+  hand_off_.close();
+  instance_.release();
+  play_list_panel_.reset();
+}
+
+bool c_morvane_main_window::create_window() {
+  if (instance_.try_acquire()) return true;
+  if (c_single_instance::running_instance_answers()) return false;
+  // The lock is held but nobody answers: the other instance is still starting or is
+  // on its way out (a re-login starts the new one before the old has ended). Run on
+  // without the marker and take it as soon as it is free.
+  marker_retry_.start(marker_retry_ms);
+  return true;
 }
 
 void c_morvane_main_window::init_dialog() {
+  setWindowIcon(program_icon());
   setWindowTitle(QStringLiteral("Morvane 岚屿 ") + version_text());
-  resize(client_width, client_height);
+  hide();
+  resize(outer_width, outer_height);
+  show();
+  // The window is up and painted before the slow part of the start (registrations,
+  // database, the browser engine) comes up behind it.
+  QGuiApplication::sync();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  const std::string program = QApplication::applicationFilePath().toStdString();
+  c_url_protocol::register_url_protocol(url_scheme, program);
+  register_plugin(plugin_file);
+  c_config_store::write_string(config_entries::path, program);
+  open_database();
+  create_main_browser();
+  create_play_list_panel();
+  login_state_ = login_state_out;
+  user_id_.clear();
+  if (instance_.held()) start_hand_off_socket();
   start_http_worker();
+  layout_children();
+  timer_100_.start(deferred_start_ms);
+}
 
+void c_morvane_main_window::open_database() {
+  database_.open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + program_folder() +
+                 "/config/morvane.x");
+}
+
+// The one place the main browser is made, so the extended view can take its place.
+void c_morvane_main_window::create_main_browser() {
   main_browser_ = new QWebEngineView(this);
   main_browser_->setProperty("control_id", main_browser_id);
-  layout_children();
+  main_browser_->show();
+}
 
-  // The start page waits three seconds so the window is up before the network is.
-  timer_100_.setSingleShot(true);
-  timer_100_.setInterval(deferred_start_ms);
-  connect(&timer_100_, &QTimer::timeout, this, &c_morvane_main_window::on_timer_100);
-  timer_100_.start();
+void c_morvane_main_window::create_play_list_panel() {
+  play_list_panel_ = std::make_unique<c_media_player_play_list>();
+  play_list_panel_->create(player_panel_ ? player_panel_->widget() : this);
+  for (int n : {0, 1}) {
+    c_list_ctrl_ex& list = play_list_panel_->list(n);
+    list.set_host(this);
+    if (player_panel_) list.set_player(&player_panel_->track_player());
+  }
+  follow_main_window();
+}
+
+void c_morvane_main_window::attach_player_panel(std::unique_ptr<i_player_panel> panel) {
+  player_panel_ = std::move(panel);
+  QWidget* strip = player_panel_->widget();
+  strip->setParent(this);
+  strip->setProperty("control_id", i_player_panel::control_id);
+  if (play_list_panel_) {
+    for (int n : {0, 1}) play_list_panel_->list(n).set_player(&player_panel_->track_player());
+  }
+  strip->setVisible(logged_in() && online_);
+  set_up_tooltips();
+  layout_children();
+}
+
+void c_morvane_main_window::attach_list_dialogs(i_music_download* download,
+                                                i_server_list_dialogs* server_lists) {
+  if (!play_list_panel_) return;
+  for (int n : {0, 1}) {
+    play_list_panel_->list(n).set_music_download(download);
+    play_list_panel_->list(n).set_server_list_dialogs(server_lists);
+  }
+}
+
+// The panel sets the texts; here they only learn to come up quickly.
+void c_morvane_main_window::set_up_tooltips() {
+  for (int id : tooltip_buttons) {
+    if (QWidget* button = player_panel_->button(id)) button->setStyle(&tooltip_style_);
+  }
+}
+
+void c_morvane_main_window::start_hand_off_socket() {
+  hand_off_.listen(instance_socket_name());
+}
+
+void c_morvane_main_window::retry_marker() {
+  if (!instance_.try_acquire()) return;
+  marker_retry_.stop();
+  start_hand_off_socket();
 }
 
 void c_morvane_main_window::on_timer_100() {
+  network_monitor_.start([this](bool online) {
+    QMetaObject::invokeMethod(
+        this, [this, online] { set_online(online); }, Qt::QueuedConnection);
+  });
   main_browser_->load(QUrl(QString::fromStdString(get_service_url(start_page_endpoint))));
 }
 
+void c_morvane_main_window::exit_program() {
+  // A new instance started now (a re-login) must not find this one answering.
+  hand_off_.close();
+  marker_retry_.stop();
+  if (play_list_panel_) play_list_panel_->hide();
+  hide();
+  if (play_list_panel_) {
+    play_list_panel_->list(0).stop_album_worker();
+    play_list_panel_->list(1).stop_album_worker();
+  }
+  // The lists write their rows and current positions back as they go.
+  play_list_panel_.reset();
+  done(1);
+}
+
+void c_morvane_main_window::close_request() {
+  if (c_button_registry::first_checked_id(close_minimise_id, close_exit_id) == close_minimise_id) {
+    minimise_to_tray();
+  } else {
+    exit_program();
+  }
+}
+
+void c_morvane_main_window::minimise_to_tray() {
+  showMinimized();
+  hide();
+}
+
+void c_morvane_main_window::show_main_window() {
+  if (isMaximized()) {
+    show();
+  } else {
+    showNormal();
+  }
+  if (const QScreen* screen = this->screen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  raise();
+  activateWindow();
+}
+
 void c_morvane_main_window::layout_children() {
-  const int w = width();
-  const int h = height();
-  main_browser_->setGeometry(2, 2, w - 4, h - 80);
+  const QRect client = client_rect();
+  const int w = client.width();
+  const int h = client.height();
+  offline_area_ = ltrb(2, 2, w - 2, h - 78).translated(client.topLeft());
+  if (main_browser_) {
+    main_browser_->setGeometry(QRect(2, 2, w - 4, h - 80).translated(client.topLeft()));
+  }
+  if (player_panel_) {
+    player_panel_->widget()->setGeometry(
+        QRect(2, h - 78, w - 4, panel_strip_height).translated(client.topLeft()));
+  }
+  update();
+}
+
+void c_morvane_main_window::receive_hand_off(const std::string& payload) {
+  if (!play_list_panel_) {
+    debug_log("hand-off of " + std::to_string(payload.size()) + " bytes before the play lists");
+    return;
+  }
+  c_list_ctrl_ex& list = play_list_panel_->list(0);
+  if (payload.find(record_separator) != std::string::npos) {
+    list.add_all(payload);
+  } else {
+    list.add_one(payload);
+  }
+}
+
+void c_morvane_main_window::set_online(bool online) {
+  if (online == online_) return;
+  online_ = online;
+  if (main_browser_) main_browser_->setVisible(online);
+  update(offline_area_);
+  if (!logged_in()) return;
+  if (online) {
+    if (player_panel_) {
+      player_panel_->widget()->show();
+      player_panel_->command(i_player_panel::command_next);
+    }
+  } else {
+    if (play_list_panel_) play_list_panel_->hide();
+    if (player_panel_) player_panel_->widget()->hide();
+  }
+}
+
+void c_morvane_main_window::logged_in_as(std::string user_id, std::string login_uuid) {
+  user_id_ = std::move(user_id);
+  login_uuid_ = std::move(login_uuid);
+  login_state_ = login_state_in;
+  if (player_panel_ && online_) player_panel_->widget()->show();
+  if (play_list_panel_) play_list_panel_->load_lists();
+}
+
+void c_morvane_main_window::on_play_notice_done(std::string address, std::string file_name) {
+  if (player_panel_) player_panel_->engine().open_redirect(address, file_name);
+}
+
+void c_morvane_main_window::on_stream_opened() {
+  if (player_panel_) player_panel_->engine().open_stream();
+}
+
+void c_morvane_main_window::reject() {
+  close_request();
+}
+
+void c_morvane_main_window::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  close_request();
+}
+
+void c_morvane_main_window::keyPressEvent(QKeyEvent* event) {
+  // Enter and Escape mean nothing here: the window ends only through exit_program.
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    default:
+      c_dialog_base::keyPressEvent(event);
+  }
+}
+
+void c_morvane_main_window::paintEvent(QPaintEvent* event) {
+  c_dialog_base::paintEvent(event);
+  QPainter painter(this);
+  const QRect client = client_rect();
+  painter.fillRect(client, Qt::white);
+  const int top = client.top();
+  painter.fillRect(ltrb(1, top, client.right() + 1, top + 1), top_line_colour);
+  painter.fillRect(ltrb(1, top + 1, client.right() + 1, top + 2), second_line_colour);
+  if (!online_) {
+    draw_image_stretched(
+        painter, offline_picture,
+        QRect(offline_area_.topLeft(), QSize(offline_picture_width, offline_picture_height)));
+  }
 }
 
 void c_morvane_main_window::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
+  c_dialog_base::resizeEvent(event);
   layout_children();
+}
+
+void c_morvane_main_window::moveEvent(QMoveEvent* event) {
+  c_dialog_base::moveEvent(event);
+  follow_main_window();
+}
+
+void c_morvane_main_window::follow_main_window() {
+  if (play_list_panel_) play_list_panel_->follow_main_window(frameGeometry().topLeft());
 }
