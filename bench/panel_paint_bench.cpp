@@ -32,7 +32,8 @@ class idle_host : public i_player_panel_host, public i_shell_host {
   void panel_command(int) override {}
   void show_main_window() override {}
   void minimise_to_tray() override {}
-  void exit_program(bool) override {}
+  void exit_program() override {}
+  void restart_program() override {}
 };
 
 double milliseconds_per_paint(c_media_player& panel, int paints) {

@@ -8,12 +8,11 @@
 #include <string>
 
 #include "playlists/i_music_download.h"
+#include "service_lists/c_download_watch.h"
 #include "skin/c_button_ex.h"
 #include "skin/c_dialog_base.h"
 #include "skin/c_progress_bar.h"
 #include "skin/c_static_ex.h"
-
-class c_download_watch;
 class i_service_session;
 
 // The music download dialog: asks the service whether today's allowance or the user's

@@ -1,5 +1,7 @@
 #include "shell/CmorvaneApp.h"
 
+#include <QProcess>
+
 #include "shell/c_demo_screens.h"
 #include "shell/c_morvane_main_window.h"
 #include "shell/link_hand_off.h"
@@ -37,5 +39,10 @@ bool CmorvaneApp::init_instance() {
   if (link) main_window.receive_hand_off(*link);
   c_demo_screens screens(main_window);
   main_window.exec();
+  // Logging in again is a new start of the program; the new instance takes the lock as
+  // soon as this one lets go of it.
+  if (main_window.restart_requested()) {
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+  }
   return false;
 }

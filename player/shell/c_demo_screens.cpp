@@ -8,6 +8,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 
+#include "browser/c_html_view_ex.h"
 #include "playlists/c_media_player_play_list.h"
 #include "shell/c_morvane_main_window.h"
 

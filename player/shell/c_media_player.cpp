@@ -7,10 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QWebEngineView>
 #include <algorithm>
 #include <vector>
 
+#include "browser/c_html_view_ex.h"
 #include "common/address_text.h"
 #include "common/c_config_store.h"
 #include "common/c_error_box.h"
@@ -98,7 +98,7 @@ c_media_player::c_media_player(i_player_panel_host& host, i_shell_host& shell,
       update_tip_(new c_auto_update_tip(shell, this)),
       volume_percent_(config_entries::read_volume_percent()) {
   setObjectName(QStringLiteral("player_panel"));
-  setProperty("control_id", panel_id);
+  setProperty("control_id", control_id);
   install_pixel_font(pixel_font_file);
   status_font_ = create_font(QStringLiteral("brenick 05_55"), 10, false);
   text_font_ = create_font(QStringLiteral("Tahoma"), 13, false);
@@ -112,10 +112,11 @@ c_media_player::~c_media_player() {
 
 void c_media_player::create() {
   create_buttons();
-  advert_view_ = new QWebEngineView(this);
+  // Without a host its page cannot reach the program.
+  advert_view_ = new c_html_view_ex(this);
   advert_view_->setProperty("control_id", advert_view_id);
   advert_view_->setGeometry(480, 14, 320, 52);
-  advert_view_->load(QUrl(QString::fromStdString(get_service_url(advert_endpoint))));
+  advert_view_->navigate(get_service_url(advert_endpoint));
   update_tip_->setGeometry(341, 50, 320, 16);
   update_tip_->set_notice_colour(QColor(255, 0, 0));
   update_tip_->show();
@@ -142,7 +143,7 @@ void c_media_player::create_buttons() {
   }
 }
 
-c_button_ex* c_media_player::button(int id) const {
+c_button_ex* c_media_player::button(int id) {
   for (c_button_ex* candidate : buttons_) {
     if (candidate && candidate->control_id() == id) return candidate;
   }

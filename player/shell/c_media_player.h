@@ -12,10 +12,11 @@
 #include "playback/c_media_play_by_memory_stream.h"
 #include "playback/i_media_player_owner.h"
 #include "playlists/i_track_player.h"
+#include "shell/i_player_panel.h"
+#include "skin/c_button_ex.h"
 
-class QWebEngineView;
+class c_html_view_ex;
 class c_auto_update_tip;
-class c_button_ex;
 class i_player_panel_host;
 class i_playback_host;
 class i_shell_host;
@@ -27,11 +28,13 @@ class i_shell_host;
 //
 // Threads: interface thread, but for the engine's owner calls, which come from the
 // reader's thread: clear_loading stores into an atomic, errors go through c_error_box.
-class c_media_player : public QWidget, public i_track_player, public i_media_player_owner {
+class c_media_player : public QWidget,
+                       public i_player_panel,
+                       public i_track_player,
+                       public i_media_player_owner {
   Q_OBJECT
 
  public:
-  static constexpr int panel_id = 369;
   enum control : int {
     album_picture = 368,
     album_details = 373,
@@ -65,7 +68,9 @@ class c_media_player : public QWidget, public i_track_player, public i_media_pla
                   const std::string& second_title, const std::string& album_text) override;
   void open_album_page(int which, int use_selection) override;
   // A command of the panel's buttons (also sent by the tray and the network monitor).
-  void command(int id);
+  void command(int id) override;
+  QWidget* widget() override { return this; }
+  i_track_player& track_player() override { return *this; }
 
   void clear_loading() override { loading_ = 0; }
   void show_error_box(const std::string& text) override;
@@ -84,9 +89,9 @@ class c_media_player : public QWidget, public i_track_player, public i_media_pla
   // tells the user when the copy fails.
   static void install_pixel_font(const std::string& file_name);
 
-  c_media_play_by_memory_stream& engine() { return engine_; }
+  c_media_play_by_memory_stream& engine() override { return engine_; }
   c_auto_update_tip& update_tip() { return *update_tip_; }
-  bool playing() const { return playing_; }
+  bool playing() const override { return playing_; }
   bool loading() const { return loading_ != 0; }
   int volume_percent() const { return volume_percent_; }
   const std::string& title_line() const { return title_line_; }
@@ -94,8 +99,8 @@ class c_media_player : public QWidget, public i_track_player, public i_media_pla
   // The position and duration the last paint fetched from the engine.
   std::uint64_t position() const { return position_; }
   std::uint64_t duration() const { return duration_; }
-  c_button_ex* button(int id) const;
-  QWebEngineView* advert_view() const { return advert_view_; }
+  c_button_ex* button(int id) override;
+  c_html_view_ex* advert_view() const { return advert_view_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -126,7 +131,7 @@ class c_media_player : public QWidget, public i_track_player, public i_media_pla
   c_media_play_by_memory_stream engine_;
   std::array<c_button_ex*, 11> buttons_{};
   c_auto_update_tip* update_tip_;
-  QWebEngineView* advert_view_ = nullptr;
+  c_html_view_ex* advert_view_ = nullptr;
   std::string stream_url_;
   std::string title_line_;
   std::string album_text_;

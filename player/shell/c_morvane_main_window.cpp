@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QUrl>
-#include <QWebEngineView>
 
+#include "browser/c_html_view_ex.h"
 #include "common/c_config_store.h"
 #include "common/config_entries.h"
 #include "common/debug_log.h"
@@ -18,11 +18,15 @@
 #include "playlists/payload_separators.h"
 #include "service/http_worker.h"
 #include "service/service_endpoints.h"
+#include "shell/c_media_player.h"
+#include "shell/c_shell_notify.h"
 #include "shell/c_tooltip_delay_style.h"
 #include "shell/c_url_protocol.h"
+#include "shell/c_version_check.h"
 #include "shell/i_player_panel.h"
 #include "shell/plugin_registration.h"
 #include "skin/c_button_registry.h"
+#include "skin/c_dialog_base_normal.h"
 #include "skin/skin_drawing.h"
 #include "skin/skin_geometry.h"
 
@@ -50,6 +54,8 @@ c_morvane_main_window::c_morvane_main_window()
 }
 
 c_morvane_main_window::~c_morvane_main_window() {
+  version_check_.reset();
+  if (tray_) tray_->remove();
   network_monitor_.stop();
   hand_off_.close();
   instance_.release();
@@ -81,8 +87,17 @@ void c_morvane_main_window::init_dialog() {
   register_plugin(plugin_file);
   c_config_store::write_string(config_entries::path, program);
   open_database();
+  c_dialog_base_normal::set_anchor_window(this);
   create_main_browser();
+  create_player_panel();
   create_play_list_panel();
+  attach_list_dialogs(&down_music_, &server_lists_);
+  down_music_.create_advert_view([](QWidget* parent, const std::string& address) {
+    auto* view = new c_html_view_ex(parent);
+    view->navigate(address);
+    return view;
+  });
+  create_tray();
   login_state_ = login_state_out;
   user_id_.clear();
   if (instance_.held()) start_hand_off_socket();
@@ -96,11 +111,26 @@ void c_morvane_main_window::open_database() {
                  "/config/morvane.x");
 }
 
-// The one place the main browser is made, so the extended view can take its place.
 void c_morvane_main_window::create_main_browser() {
-  main_browser_ = new QWebEngineView(this);
+  main_browser_ = new c_html_view_ex(this);
+  main_browser_->set_host(this);
   main_browser_->setProperty("control_id", main_browser_id);
   main_browser_->show();
+}
+
+// The panel installs the pixel font and owns the engine; it shows once the user is in.
+void c_morvane_main_window::create_player_panel() {
+  auto panel = std::make_unique<c_media_player>(*this, *this, *this, this);
+  panel->create();
+  media_player_ = panel.get();
+  attach_player_panel(std::move(panel));
+}
+
+void c_morvane_main_window::create_tray() {
+  tray_ = std::make_unique<c_shell_notify>(*this, this);
+  if (media_player_) tray_->set_update_tip(&media_player_->update_tip());
+  set_tray_window(tray_.get());
+  tray_->create();
 }
 
 void c_morvane_main_window::create_play_list_panel() {
@@ -115,9 +145,12 @@ void c_morvane_main_window::create_play_list_panel() {
 }
 
 void c_morvane_main_window::attach_player_panel(std::unique_ptr<i_player_panel> panel) {
-  player_panel_ = std::move(panel);
-  QWidget* strip = player_panel_->widget();
+  QWidget* strip = panel->widget();
   strip->setParent(this);
+  // The play list panel floats over the strip: it moves to the new one before the old
+  // one goes, taking its children with it.
+  if (play_list_panel_) play_list_panel_->setParent(strip, play_list_panel_->windowFlags());
+  player_panel_ = std::move(panel);
   strip->setProperty("control_id", i_player_panel::control_id);
   if (play_list_panel_) {
     for (int n : {0, 1}) play_list_panel_->list(n).set_player(&player_panel_->track_player());
@@ -159,11 +192,17 @@ void c_morvane_main_window::on_timer_100() {
         this, [this, online] { set_online(online); }, Qt::QueuedConnection);
   });
   main_browser_->load(QUrl(QString::fromStdString(get_service_url(start_page_endpoint))));
+  if (media_player_) {
+    version_check_ = std::make_unique<c_version_check>(media_player_->update_tip());
+    version_check_->start();
+  }
 }
 
 void c_morvane_main_window::exit_program() {
   // A new instance started now (a re-login) must not find this one answering.
   hand_off_.close();
+  version_check_.reset();
+  if (tray_) tray_->remove();
   marker_retry_.stop();
   if (play_list_panel_) play_list_panel_->hide();
   hide();
@@ -174,6 +213,31 @@ void c_morvane_main_window::exit_program() {
   // The lists write their rows and current positions back as they go.
   play_list_panel_.reset();
   done(1);
+}
+
+void c_morvane_main_window::restart_program() {
+  restart_requested_ = true;
+  exit_program();
+}
+
+void c_morvane_main_window::show_player_panel() {
+  if (player_panel_ && online_) player_panel_->widget()->show();
+}
+
+void c_morvane_main_window::start_upgrade() {
+  if (tray_) tray_->run_command(c_shell_notify::command_upgrade);
+}
+
+void c_morvane_main_window::open_relative_page(const std::string& address) {
+  if (main_browser_) main_browser_->navigate(address);
+}
+
+bool c_morvane_main_window::panel_playing() const {
+  return player_panel_ && player_panel_->playing();
+}
+
+void c_morvane_main_window::panel_command(int command_id) {
+  if (player_panel_) player_panel_->command(command_id);
 }
 
 void c_morvane_main_window::close_request() {
@@ -251,7 +315,7 @@ void c_morvane_main_window::logged_in_as(std::string user_id, std::string login_
   user_id_ = std::move(user_id);
   login_uuid_ = std::move(login_uuid);
   login_state_ = login_state_in;
-  if (player_panel_ && online_) player_panel_->widget()->show();
+  show_player_panel();
   if (play_list_panel_) play_list_panel_->load_lists();
 }
 

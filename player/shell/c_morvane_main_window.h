@@ -3,20 +3,29 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
-#include <QWebEngineView>
 #include <memory>
 #include <string>
 
+#include "browser/c_html_view_ex.h"
+#include "browser/i_page_bridge_host.h"
 #include "playback/i_playback_host.h"
 #include "playlists/CDB.h"
 #include "playlists/i_play_list_host.h"
 #include "service/i_stream_reply_window.h"
+#include "service_lists/c_down_music.h"
+#include "service_lists/c_server_list_dialogs.h"
+#include "service_lists/i_service_session.h"
 #include "shell/c_hand_off_server.h"
 #include "shell/c_network_monitor.h"
 #include "shell/c_single_instance.h"
 #include "shell/c_tooltip_delay_style.h"
+#include "shell/i_player_panel_host.h"
+#include "shell/i_shell_host.h"
 #include "skin/c_dialog_base.h"
+class c_media_player;
 class c_media_player_play_list;
+class c_shell_notify;
+class c_version_check;
 class i_music_download;
 class i_player_panel;
 class i_server_list_dialogs;
@@ -33,7 +42,11 @@ class i_server_list_dialogs;
 class c_morvane_main_window : public c_dialog_base,
                               public i_play_list_host,
                               public i_playback_host,
-                              public i_stream_reply_window {
+                              public i_stream_reply_window,
+                              public i_page_bridge_host,
+                              public i_player_panel_host,
+                              public i_shell_host,
+                              public i_service_session {
   Q_OBJECT
 
  public:
@@ -66,12 +79,15 @@ class c_morvane_main_window : public c_dialog_base,
 
   // The one way out: hides the panels and the window, saves both lists and ends the
   // modal run with 1.
-  void exit_program();
+  void exit_program() override;
+  // As exit_program; the program starts again once this instance has ended.
+  void restart_program() override;
+  bool restart_requested() const { return restart_requested_; }
   // The window manager's close and the frame's close button: to the tray, or exit when
   // setting 9511 is stored.
   void close_request();
-  void minimise_to_tray();
-  void show_main_window();
+  void minimise_to_tray() override;
+  void show_main_window() override;
   void layout_children();
   // A hand-off's text: records go to list 0, all of them when the text holds a record
   // separator, else the one.
@@ -89,11 +105,13 @@ class c_morvane_main_window : public c_dialog_base,
   // The player panel buttons that carry tooltips.
   static constexpr int tooltip_buttons[] = {368, 373, 374, 375, 376, 390};
 
-  QWebEngineView* main_browser() const { return main_browser_; }
-  c_media_player_play_list* play_list_panel() const { return play_list_panel_.get(); }
+  c_html_view_ex* main_browser() const { return main_browser_; }
+  c_media_player_play_list* play_list_panel() override { return play_list_panel_.get(); }
   i_player_panel* player_panel() const { return player_panel_.get(); }
+  c_shell_notify* tray() const { return tray_.get(); }
+  c_down_music& music_download() { return down_music_; }
   bool online() const { return online_; }
-  int login_state() const { return login_state_; }
+  int login_state() const override { return login_state_; }
   bool holds_marker() const { return hand_off_.listening(); }
   QRect client_rect() const { return contentsRect(); }
   QRect offline_area() const { return offline_area_; }
@@ -113,6 +131,21 @@ class c_morvane_main_window : public c_dialog_base,
   void on_play_notice_done(std::string address, std::string file_name) override;
   void on_stream_opened() override;
 
+  // i_page_bridge_host: the page's login hand-over and its upgrade answers.
+  void set_user_id(const std::string& user_id) override { user_id_ = user_id; }
+  void set_login_uuid(const std::string& login_uuid) override { login_uuid_ = login_uuid; }
+  void set_login_state(int state) override { login_state_ = state; }
+  void show_player_panel() override;
+  void start_upgrade() override;
+
+  // i_player_panel_host
+  void open_relative_page(const std::string& address) override;
+  void set_current_album_param(const std::string& param) override { current_album_param = param; }
+
+  // i_shell_host
+  bool panel_playing() const override;
+  void panel_command(int command_id) override;
+
   // Kept for the player panel (written there; nothing reads it).
   std::string current_album_param;
 
@@ -127,7 +160,9 @@ class c_morvane_main_window : public c_dialog_base,
  private:
   void open_database();
   void create_main_browser();
+  void create_player_panel();
   void create_play_list_panel();
+  void create_tray();
   void start_hand_off_socket();
   void retry_marker();
   void on_timer_100();
@@ -139,11 +174,18 @@ class c_morvane_main_window : public c_dialog_base,
   // Shared by the panel's tooltip buttons, so it goes after the panel.
   c_tooltip_delay_style tooltip_style_;
   std::unique_ptr<i_player_panel> player_panel_;
+  // The real panel while it is the attached one (tests may attach another).
+  QPointer<c_media_player> media_player_;
+  c_down_music down_music_{*this};
+  c_server_list_dialogs server_lists_{*this};
   CDB database_;
   c_hand_off_server hand_off_;
   c_network_monitor network_monitor_;
   std::unique_ptr<c_media_player_play_list> play_list_panel_;
-  QPointer<QWebEngineView> main_browser_;
+  QPointer<c_html_view_ex> main_browser_;
+  std::unique_ptr<c_shell_notify> tray_;
+  std::unique_ptr<c_version_check> version_check_;
+  bool restart_requested_ = false;
   QRect offline_area_;
   bool online_ = true;
   int login_state_ = login_state_out;

@@ -167,7 +167,7 @@ void c_shell_notify::login_again() {
   QMessageBox question(QMessageBox::Question, program_title,
                        QStringLiteral("确认要重新登录 Morvane 岚屿 吗? 点确定后重新登录."),
                        QMessageBox::Ok | QMessageBox::Cancel, main_window_);
-  if (question.exec() == QMessageBox::Ok) host_.exit_program(true);
+  if (question.exec() == QMessageBox::Ok) host_.restart_program();
 }
 
 void c_shell_notify::upgrade() {

@@ -11,13 +11,11 @@ class c_media_play_by_memory_stream;
 class i_player_panel {
  public:
   static constexpr int control_id = 369;
-  // Commands of the panel's buttons and the tray menu.
-  static constexpr int command_album_pages = 368;
-  static constexpr int command_play_list = 373;
-  static constexpr int command_previous = 374;
-  static constexpr int command_pause = 375;
+  // Commands of the panel's buttons that the main window and the tray send.
+  static constexpr int command_previous = 384;
+  static constexpr int command_pause = 385;
   static constexpr int command_next = 386;
-  static constexpr int command_play = 390;
+  static constexpr int command_play = 388;
 
   virtual ~i_player_panel() = default;
   // The strip; the panel owns it (and its buttons), so they go with the panel.
@@ -27,5 +25,7 @@ class i_player_panel {
   // The panel button with this id, for its tooltip; nullptr when it has none.
   virtual QWidget* button(int id) = 0;
   virtual i_track_player& track_player() = 0;
+  // Whether the user wants sound (play pressed, not paused).
+  virtual bool playing() const = 0;
   virtual c_media_play_by_memory_stream& engine() = 0;
 };

@@ -20,7 +20,8 @@ class i_shell_host {
 
   virtual void show_main_window() = 0;
   virtual void minimise_to_tray() = 0;
-  // Saves the lists and ends the program; with `start_again`, a new instance of the
-  // program is started once this one has let go of its single-instance lock.
-  virtual void exit_program(bool start_again = false) = 0;
+  // Saves the lists and ends the program.
+  virtual void exit_program() = 0;
+  // Ends the program as exit_program does, then starts it again (logging in anew).
+  virtual void restart_program() = 0;
 };

@@ -40,6 +40,7 @@ class recording_player_panel : public i_player_panel, public i_track_player {
   }
   i_track_player& track_player() override { return *this; }
   c_media_play_by_memory_stream& engine() override { return engine_; }
+  bool playing() const override { return false; }
 
   void play_track(const std::string& stream_url, const std::string&, const std::string&,
                   const std::string&) override {

@@ -16,9 +16,8 @@ class recording_shell_host : public i_shell_host {
   void panel_command(int command_id) override { calls.push_back(std::to_string(command_id)); }
   void show_main_window() override { calls.push_back("show"); }
   void minimise_to_tray() override { calls.push_back("minimise"); }
-  void exit_program(bool start_again) override {
-    calls.push_back(start_again ? "exit and start again" : "exit");
-  }
+  void exit_program() override { calls.push_back("exit"); }
+  void restart_program() override { calls.push_back("exit and start again"); }
 
   int login_state_ = 0;
   bool playing_ = false;
