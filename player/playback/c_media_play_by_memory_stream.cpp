@@ -3,6 +3,7 @@
 
 #include "common/address_text.h"
 #include "common/debug_log.h"
+#include "playback/c_decoder_library.h"
 #include "playback/i_media_player_owner.h"
 #include "playback/i_playback_host.h"
 #include "playback/media_time_text.h"
@@ -18,7 +19,9 @@ constexpr std::chrono::milliseconds drain_limit{4000};
 
 }  // namespace
 
-c_media_play_by_memory_stream::c_media_play_by_memory_stream(i_playback_host& host) : host_(host) {}
+c_media_play_by_memory_stream::c_media_play_by_memory_stream(i_playback_host& host) : host_(host) {
+  c_decoder_library::instance().preload();
+}
 
 c_media_play_by_memory_stream::~c_media_play_by_memory_stream() {
   stop();
@@ -60,8 +63,14 @@ void c_media_play_by_memory_stream::open_redirect(const std::string&,
 void c_media_play_by_memory_stream::open_stream() {
   // A 1227 that arrives after the track was stopped, or twice, starts nothing.
   if (reader_running_ || !stream_->is_open()) return;
+  if (!reader_) reader_ = c_decoder_library::instance().create_reader();
+  if (!reader_) {
+    // Without the decoder no track can be read, as with a codec that is missing.
+    on_status(reader_status::missing_codec);
+    return;
+  }
   reader_running_ = true;
-  reader_.open_stream(*stream_, *this);
+  reader_->open_stream(*stream_, *this);
 }
 
 void c_media_play_by_memory_stream::stop() {
@@ -73,10 +82,10 @@ void c_media_play_by_memory_stream::release_track() {
   awaited_file_.clear();
   // The reader may wait on the output (for room, or for the server to answer) or on
   // the stream (a blocked read); both are woken before the join.
-  reader_.close();
+  if (reader_) reader_->close();
   wave_out_.cancel();
   if (stream_->close()) stream_->release();
-  reader_.join();
+  if (reader_) reader_->join();
   reader_running_ = false;
   position_ = wave_out_.played_time();
   wave_out_.close();
@@ -149,11 +158,11 @@ void c_media_play_by_memory_stream::end_track(bool unplayable) {
 // open the device in its format before starting the reader. Without an audio output
 // the track never starts and the panel stays loading.
 void c_media_play_by_memory_stream::on_opened() {
-  duration_ = reader_.duration();
-  int outputs = reader_.output_count();
+  duration_ = reader_->duration();
+  int outputs = reader_->output_count();
   int audio = -1;
   for (int output = 0; output < outputs && audio < 0; ++output) {
-    if (reader_.output_is_audio(output)) audio = output;
+    if (reader_->output_is_audio(output)) audio = output;
   }
   if (audio < 0) {
     unplayable_ = true;
@@ -161,13 +170,13 @@ void c_media_play_by_memory_stream::on_opened() {
     return;
   }
   std::string error;
-  if (!wave_out_.open(reader_.output_format(), error)) {
+  if (!wave_out_.open(reader_->output_format(), error)) {
     if (wave_out_.cancelled()) return;  // the track is being torn down
     debug_log("libpulse: cannot open the wave output: " + error);
     if (auto* owner = owner_.load()) owner->show_error_box(no_device_text);
     return;
   }
-  reader_.start();
+  reader_->start();
 }
 
 bool c_media_play_by_memory_stream::on_sample(int, std::uint64_t, std::uint64_t,

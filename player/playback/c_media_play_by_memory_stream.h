@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "playback/c_media_reader.h"
 #include "playback/c_wave_out.h"
 #include "playback/c_web_file_stream.h"
 #include "playback/i_media_player.h"
+#include "playback/i_media_reader.h"
 #include "playback/i_reader_callback.h"
 
 class i_media_player_owner;
@@ -71,7 +71,7 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
   i_playback_host& host_;
   std::atomic<i_media_player_owner*> owner_{nullptr};
   std::shared_ptr<c_web_file_stream> stream_ = std::make_shared<c_web_file_stream>();
-  c_media_reader reader_;
+  std::unique_ptr<i_media_reader> reader_;  // made by the first open_stream
   c_wave_out wave_out_;
   // User-interface thread only.
   bool reader_running_ = false;

@@ -10,19 +10,10 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "common/debug_log.h"
-#include "playback/c_web_file_stream.h"
-
 namespace {
 
 constexpr int io_buffer_size = 32 * 1024;
 constexpr int units_per_second = 10'000'000;
-
-void log_ffmpeg_failure(const std::string& what, int code) {
-  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, reason, sizeof reason);
-  debug_log("FFmpeg: " + what + ": " + reason);
-}
 
 // The device takes interleaved 16-bit, 32-bit and float samples as they are; other
 // sample formats are converted to interleaved float.
@@ -51,14 +42,25 @@ AVSampleFormat av_format_of(sample_encoding encoding) {
 
 }  // namespace
 
-c_media_reader::c_media_reader() = default;
+extern "C" __attribute__((visibility("default"))) i_media_reader* morvane_create_media_reader(
+    media_reader_log log) {
+  return new c_media_reader(log);
+}
+
+c_media_reader::c_media_reader(media_reader_log log) : log_(log) {}
+
+void c_media_reader::log_failure(const std::string& what, int code) const {
+  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, reason, sizeof reason);
+  log_("FFmpeg: " + what + ": " + reason);
+}
 
 c_media_reader::~c_media_reader() {
   close();
   join();
 }
 
-void c_media_reader::open_stream(c_web_file_stream& stream, i_reader_callback& callback) {
+void c_media_reader::open_stream(i_byte_source& stream, i_reader_callback& callback) {
   join();
   {
     std::lock_guard lock(mutex_);
@@ -96,7 +98,7 @@ bool c_media_reader::closing() const {
   return closing_;
 }
 
-void c_media_reader::run(c_web_file_stream* stream, i_reader_callback* callback) {
+void c_media_reader::run(i_byte_source* stream, i_reader_callback* callback) {
   if (open_input(*stream, *callback)) {
     callback->on_status(reader_status::opened);
     if (wait_for_start() && audio_index_ >= 0) {
@@ -120,7 +122,7 @@ void c_media_reader::play_frames(i_reader_callback& callback) {
 // Opens the container on the stream, takes its first audio stream and decodes the
 // first frame, whose format becomes the output format. Reports error or a missing
 // codec itself and returns false then.
-bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& callback) {
+bool c_media_reader::open_input(i_byte_source& stream, i_reader_callback& callback) {
   stream_ = &stream;
   frames_delivered_ = 0;
   audio_index_ = -1;
@@ -148,7 +150,7 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
   if (const int opened = avformat_open_input(&format_context_, nullptr, nullptr, nullptr);
       opened < 0) {
     if (!closing()) {
-      log_ffmpeg_failure("cannot read the track's header", opened);
+      log_failure("cannot read the track's header", opened);
       callback.on_status(reader_status::error);
     }
     return false;
@@ -165,8 +167,8 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
   decoder_ = codec ? avcodec_alloc_context3(codec) : nullptr;
   if (!decoder_ || avcodec_parameters_to_context(decoder_, parameters) < 0 ||
       avcodec_open2(decoder_, codec, nullptr) < 0) {
-    debug_log(std::string("FFmpeg: no decoder opens the track's codec ") +
-              avcodec_get_name(parameters->codec_id));
+    log_(std::string("FFmpeg: no decoder opens the track's codec ") +
+         avcodec_get_name(parameters->codec_id));
     callback.on_status(reader_status::missing_codec);
     return false;
   }
@@ -174,7 +176,7 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
   frame_ = av_frame_alloc();
   if (!packet_ || !frame_ || !decode_first_frame()) {
     if (!closing()) {
-      debug_log("FFmpeg: the track's first audio frame does not decode");
+      log_("FFmpeg: the track's first audio frame does not decode");
       callback.on_status(reader_status::error);
     }
     return false;
@@ -186,7 +188,7 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
 // The length the container's header gives for the audio stream; without one (an MP3
 // without a length tag), the size the service announced at the first frame's bit
 // rate, and 0 when the service announced none.
-std::uint64_t c_media_reader::header_duration(const c_web_file_stream& stream) const {
+std::uint64_t c_media_reader::header_duration(const i_byte_source& stream) const {
   const auto* audio = format_context_->streams[audio_index_];
   if (audio->duration > 0) {
     return static_cast<std::uint64_t>(
@@ -268,8 +270,8 @@ bool c_media_reader::make_converter(const AVFrame& frame) {
   av_channel_layout_uninit(&output);
   if (made < 0 || swr_init(converter_) < 0) {
     swr_free(&converter_);
-    debug_log("FFmpeg: a frame of " + std::to_string(frame.ch_layout.nb_channels) +
-              " channels at " + std::to_string(frame.sample_rate) + " Hz does not convert");
+    log_("FFmpeg: a frame of " + std::to_string(frame.ch_layout.nb_channels) + " channels at " +
+         std::to_string(frame.sample_rate) + " Hz does not convert");
     return false;
   }
   converter_shape_ = shape_of(frame);

@@ -10,13 +10,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "playback/i_reader_callback.h"
-#include "playback/wave_format.h"
+#include "playback/i_media_reader.h"
 
-class c_web_file_stream;
 struct AVFormatContext;
 struct AVIOContext;
 struct AVCodecContext;
@@ -29,29 +28,22 @@ struct SwrContext;
 // waits for room are what pace the reader, so it decodes in bursts and sleeps in
 // between. Every frame reaches the callback in the output format taken from the
 // first frame; frames whose channels or rate change part-way are converted to it.
-class c_media_reader {
+class c_media_reader : public i_media_reader {
  public:
-  c_media_reader();
-  ~c_media_reader();
+  explicit c_media_reader(media_reader_log log);
+  ~c_media_reader() override;
   c_media_reader(const c_media_reader&) = delete;
   c_media_reader& operator=(const c_media_reader&) = delete;
 
-  // Starts the reader's thread on the stream; it reports opened (or error, or a
-  // missing codec) once it has read the header and decoded the first audio.
-  void open_stream(c_web_file_stream& stream, i_reader_callback& callback);
-
+  void open_stream(i_byte_source& stream, i_reader_callback& callback) override;
   // Reader's thread, during or after the opened status.
-  std::uint64_t duration() const { return duration_; }
-  int output_count() const { return output_count_; }
-  bool output_is_audio(int output) const;
-  wave_format output_format() const { return format_; }
-  void start();
-
-  // Asks the reader to finish; a read blocked in the stream returns only when the
-  // stream is closed, and a sample call only when the output lets it go, so `join`
-  // comes after both.
-  void close();
-  void join();
+  std::uint64_t duration() const override { return duration_; }
+  int output_count() const override { return output_count_; }
+  bool output_is_audio(int output) const override;
+  wave_format output_format() const override { return format_; }
+  void start() override;
+  void close() override;
+  void join() override;
 
  private:
   // The layout, sample format and rate of the frames the converter was made for.
@@ -63,10 +55,11 @@ class c_media_reader {
     bool operator==(const frame_shape&) const = default;
   };
 
-  void run(c_web_file_stream* stream, i_reader_callback* callback);
-  bool open_input(c_web_file_stream& stream, i_reader_callback& callback);
+  void run(i_byte_source* stream, i_reader_callback* callback);
+  bool open_input(i_byte_source& stream, i_reader_callback& callback);
+  void log_failure(const std::string& what, int code) const;
   bool decode_first_frame();
-  std::uint64_t header_duration(const c_web_file_stream& stream) const;
+  std::uint64_t header_duration(const i_byte_source& stream) const;
   void play_frames(i_reader_callback& callback);
   bool next_frame();
   bool deliver(const AVFrame& frame, i_reader_callback& callback);
@@ -88,8 +81,9 @@ class c_media_reader {
   bool started_ = false;
   bool closing_ = false;
 
+  media_reader_log log_;
   // Reader's thread only.
-  c_web_file_stream* stream_ = nullptr;
+  i_byte_source* stream_ = nullptr;
   AVFormatContext* format_context_ = nullptr;
   AVIOContext* io_ = nullptr;
   AVCodecContext* decoder_ = nullptr;

@@ -71,7 +71,7 @@ bool c_wave_out::open(const wave_format& format, std::string& error) {
   {
     std::lock_guard guard(guard_);
     if (!mainloop_ && !cancelled_) {
-      error = "the sound server connection was not prepared";
+      error = "cannot start the sound server connection";
       return false;
     }
   }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "playback/i_byte_source.h"
 #include "service/i_web_file_stream_opener.h"
 
 // Results of the stream operations, in the sense of the COM results they stand for.
@@ -34,7 +35,7 @@ struct stream_statistics {
 // The forward-only stream through which the reader takes a track straight from its
 // HTTP connection. One object per engine, reused for every track; memory use does
 // not depend on the track's length.
-class c_web_file_stream : public i_web_file_stream_opener {
+class c_web_file_stream : public i_web_file_stream_opener, public i_byte_source {
  public:
   static constexpr std::size_t buffer_capacity = 64 * 1024;
   static constexpr std::int32_t minimum_size = 1024;
@@ -66,7 +67,7 @@ class c_web_file_stream : public i_web_file_stream_opener {
   // Blocks until some bytes have arrived or the transfer has ended (completed, failed
   // or closed); returns the number of bytes copied, up to count: whatever has arrived,
   // so a decoder can start on a slow link; 0 at the end.
-  std::size_t read(void* buffer, std::size_t count);
+  std::size_t read(void* buffer, std::size_t count) override;
   stream_result write(const void* buffer, std::size_t count);
   // Forward-only: origins 0, 1 and 2 are accepted without moving, others refused.
   stream_result seek(std::int64_t move, int origin);
@@ -75,9 +76,9 @@ class c_web_file_stream : public i_web_file_stream_opener {
   // Never frees the stream: its lifetime is the engine's.
   std::int32_t release();
 
-  std::int32_t size() const { return size_; }
+  std::int32_t size() const override { return size_; }
   // Whether the size came from the service rather than from the 1024 fallback.
-  bool size_announced() const { return size_announced_; }
+  bool size_announced() const override { return size_announced_; }
 
   static constexpr std::chrono::seconds reply_limit{5};
 

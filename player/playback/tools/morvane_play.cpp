@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "playback/c_decoder_library.h"
 #include "playback/c_media_play_by_memory_stream.h"
 #include "playback/c_playback_window_relay.h"
 #include "playback/i_media_player_owner.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   }
   if (url.empty()) return usage();
   use_origin_of(url);
+  // The decoder loads while the service is asked for the session.
+  c_decoder_library::instance().preload();
 
   if (!sign_in(user, password)) {
     std::fprintf(stderr, "morvane-play: signing in as %s failed\n", user.c_str());

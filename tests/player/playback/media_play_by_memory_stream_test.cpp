@@ -19,6 +19,7 @@
 #include "playback/c_media_play_by_memory_stream.h"
 #include "playback/c_playback_window_relay.h"
 #include "playback/i_media_player_owner.h"
+#include "playback/media_time_text.h"
 #include "service/c_cookie_store.h"
 #include "service/c_http_client.h"
 #include "service/http_worker.h"
@@ -205,7 +206,10 @@ TEST_F(engine_test, wma_and_mp3_tracks_come_out_of_the_sound_server_as_decoded) 
     std::uint64_t at = 0, length = 0;
     engine_->get_time_info(text, at, length);
     EXPECT_EQ(length / 10'000'000, 20u) << "duration from the header";
-    EXPECT_EQ(text, "00:19 / 00:20 ");
+    // By the end the whole track has been heard, give or take the last few ms.
+    EXPECT_NEAR(double(at) / 1e7, 20.0, 0.3);
+    EXPECT_EQ(text, media_time_text(at, length));
+    EXPECT_TRUE(text.ends_with(" / 00:20 ")) << text;
     engine_->stop();
     EXPECT_EQ(engine_->ended_text(), "0") << "stop resets ended";
     auto heard = recording.finish();
