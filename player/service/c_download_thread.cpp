@@ -121,7 +121,8 @@ void c_download_thread::finish() {
     if (!total_shown_) show_total();
     post_progress(job_.progress_window,
                   [](i_download_progress& dialog) { dialog.show_done_button(); });
-    if (percent_ >= finish_percent) {
+    // A download that failed to reach the disk has not finished, however much arrived.
+    if (percent_ >= finish_percent && !failure_reported_) {
       send_to_window<i_download_progress>(
           job_.progress_window, [](i_download_progress& dialog) { dialog.finish_download(); });
     }

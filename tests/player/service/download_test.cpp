@@ -190,10 +190,10 @@ TEST_F(download, a_file_that_cannot_be_created_or_written_is_reported_to_the_dia
   } cases[] = {
       {target("no-such-folder/track.mp3"), 100000, "无法创建文件 ", false},
       // A device that refuses every write: the disk-full case, with writes that fail
-      // at once, and with a last piece that fails only as the file is closed.
+      // at once, and with a file small enough to fail only as it is closed (all of it
+      // was taken, so the percent reached 100, yet the download failed: no 1422).
       {"/dev/full", 100000, "无法写入文件 ", true},
-      {"/dev/full", 5000, "无法写入文件 ", true},
-      {"/dev/full", 70000, "无法写入文件 ", true},
+      {"/dev/full", 1000, "无法写入文件 ", true},
   };
   for (const auto& c : cases) {
     recording_dialog dialog;
