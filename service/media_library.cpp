@@ -55,6 +55,11 @@ bool wait_while_writable(clock_type::time_point until, httplib::DataSink& sink) 
 // Streams the file in pieces so a long track never sits whole in memory.
 void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
                      httplib::Response& response, transfer_plan plan) {
+  if (size == 0) {
+    // A provider of no length would be sent without any Content-Length.
+    response.set_content("", media_type(file));
+    return;
+  }
   auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
   auto started = clock_type::now();
   auto stalled = std::make_shared<bool>(false);

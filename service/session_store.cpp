@@ -30,7 +30,7 @@ std::string_view trim_spaces(std::string_view text) {
 
 std::string session_store::create(const user_record& user) {
   auto token = random_hex(16);
-  session fresh{user.id, user.name, user.display_name, random_hex(16), {}};
+  session fresh{user.id, user.name, user.display_name, random_hex(16) + user.uuid_tail, {}};
   std::lock_guard lock(mutex_);
   sessions_[token] = std::move(fresh);
   return token;

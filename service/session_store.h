@@ -20,6 +20,9 @@ struct session {
   // The track the player last announced (play notice), relative to the media library;
   // the stream and size pages serve this one.
   std::string current_file;
+  // Whether the current file's stream has been asked for since the play notice: the
+  // size page answers only after it, as the service's own servers do.
+  bool stream_requested = false;
 };
 
 // Sessions keyed by the value of the session cookie. Request handlers run on the

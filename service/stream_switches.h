@@ -17,6 +17,8 @@ struct stream_switches {
   std::atomic<std::int64_t> stall_at{64 * 1024};
   // Drop the connection after this many bytes (negative: never).
   std::atomic<std::int64_t> cut_after{-1};
+  // The size page answers with nothing, as a failing page would.
+  std::atomic<bool> no_size{false};
 };
 
 }  // namespace morvane_service

@@ -40,6 +40,11 @@ void register_test_pages(httplib::Server& server) {
                        test_switches::of(request));
   });
 
+  // The request target exactly as it came on the wire, before any decoding.
+  server.Get("/test/target", [](const httplib::Request& request, httplib::Response& response) {
+    send_with_switches(response, request.target, text_type, test_switches::of(request));
+  });
+
   server.Get("/test/cookie", [](const httplib::Request& request, httplib::Response& response) {
     send_with_switches(response, request.get_header_value("Cookie"), text_type,
                        test_switches::of(request));

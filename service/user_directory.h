@@ -11,6 +11,9 @@ struct user_record {
   std::string name;
   std::string password;
   std::string display_name;
+  // Appended to each session token of the user, as some of the service's servers
+  // send it: a player must keep it and send it back as it came.
+  std::string uuid_tail;
 };
 
 // The service's registered users.

@@ -1,23 +1,24 @@
 #pragma once
 
-// Threads: the i_media_player operations, `open_redirect`, `open_stream` and
-// `ended_text` run on the user-interface thread; the stream's `open_on_worker` on the
-// HTTP worker (request 1001, which shares the stream so it outlives a torn-down track); `on_status`
-// and `on_sample` on the reader's thread, which writes `ended`, `duration`, `position` (atomics)
-// and the time text (under time_text_mutex_), and opens the wave output before it starts the
-// reader. `stop` joins the reader's thread before it closes the output, so the output is never
-// opened and closed at once; the output guards itself for pause, resume and volume.
+// Threads: the i_media_player operations, `open_redirect`, `open_stream`,
+// `ended_text` and `unplayable` run on the user-interface thread; the stream's
+// `open_on_worker` on the HTTP worker (request 1001, which shares the stream so it
+// outlives a torn-down track); `on_status` and `on_sample` on the reader's thread,
+// which writes `ended`, `duration` and the unplayable flag (atomics) and opens the
+// wave output before it starts the reader. Tearing a track down cancels the output's
+// waits, closes the stream and joins the reader's thread before it closes the
+// output, so the output is never opened and closed at once. The position and time
+// text are read from the output on the user-interface thread alone.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "playback/c_media_reader.h"
 #include "playback/c_wave_out.h"
 #include "playback/c_web_file_stream.h"
 #include "playback/i_media_player.h"
+#include "playback/i_media_reader.h"
 #include "playback/i_reader_callback.h"
 
 class i_media_player_owner;
@@ -34,12 +35,17 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
   ~c_media_play_by_memory_stream() override;
 
   void init(i_media_player_owner* owner) override;
+  // Whatever came before (a track still playing, one that ended on its own) is torn
+  // down first; `ended` is left as it was, as the panel expects.
   void play(const std::string& track_address) override;
   void stop() override;
   void resume() override;
   void pause() override;
+  // The volume and the mute last from track to track, also while no output is open,
+  // and apply as the next output opens.
   void mute(bool on) override;
   void set_volume(int percent) override;
+  // The position is what the sound server has played of the track.
   void get_time_info(std::string& text, std::uint64_t& position, std::uint64_t& duration) override;
 
   // Message 1226: the play notice is done.
@@ -47,26 +53,35 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
   // Message 1227: the stream is open; the reader starts pulling from it.
   void open_stream();
   std::string ended_text() const;
+  // True when the current track turned out not to be audio: nothing in it decodes,
+  // or it has no audio at all.
+  bool unplayable() const { return unplayable_; }
 
   const c_wave_out& wave_out() const { return wave_out_; }
 
  private:
   void on_status(reader_status status) override;
-  void on_sample(int output, std::uint64_t sample_time, std::uint64_t sample_duration,
+  bool on_sample(int output, std::uint64_t sample_time, std::uint64_t sample_duration,
                  const std::uint8_t* data, std::size_t length) override;
   void on_opened();
+  void end_track(bool unplayable);
+  void release_track();
+  void apply_volume();
 
   i_playback_host& host_;
   std::atomic<i_media_player_owner*> owner_{nullptr};
   std::shared_ptr<c_web_file_stream> stream_ = std::make_shared<c_web_file_stream>();
-  c_media_reader reader_;
+  std::unique_ptr<i_media_reader> reader_;  // made by the first open_stream
   c_wave_out wave_out_;
-  bool reader_running_ = false;  // user-interface thread only
-  std::string awaited_file_;     // user-interface thread only: the 1226 play waits for
-  std::uint32_t saved_volume_ = 0;
+  // User-interface thread only.
+  bool reader_running_ = false;
+  std::string awaited_file_;  // the 1226 play waits for
+  std::uint32_t level_ = 0xFFFFFFFFu;
+  bool muted_ = false;
+  std::uint64_t position_ = 0;
+  // Written on the reader's thread.
   std::atomic<std::uint64_t> duration_{0};
-  std::atomic<std::uint64_t> position_{0};
   std::atomic<int> ended_{0};
-  mutable std::mutex time_text_mutex_;
-  std::string time_text_;
+  std::atomic<bool> started_{false};
+  std::atomic<bool> unplayable_{false};
 };

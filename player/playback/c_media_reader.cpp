@@ -10,33 +10,20 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "common/debug_log.h"
-#include "playback/c_web_file_stream.h"
-
 namespace {
 
 constexpr int io_buffer_size = 32 * 1024;
 constexpr int units_per_second = 10'000'000;
 
-void log_ffmpeg_failure(const std::string& what, int code) {
-  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, reason, sizeof reason);
-  debug_log("FFmpeg: " + what + ": " + reason);
-}
-
 // The device takes interleaved 16-bit, 32-bit and float samples as they are; other
-// layouts are converted to interleaved float.
-sample_encoding encoding_for(AVSampleFormat format, bool& needs_conversion) {
-  needs_conversion = av_sample_fmt_is_planar(format);
+// sample formats are converted to interleaved float.
+sample_encoding encoding_for(AVSampleFormat format) {
   switch (av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_S16:
       return sample_encoding::s16;
     case AV_SAMPLE_FMT_S32:
       return sample_encoding::s32;
-    case AV_SAMPLE_FMT_FLT:
-      return sample_encoding::f32;
     default:
-      needs_conversion = true;
       return sample_encoding::f32;
   }
 }
@@ -55,19 +42,29 @@ AVSampleFormat av_format_of(sample_encoding encoding) {
 
 }  // namespace
 
-c_media_reader::c_media_reader() = default;
+extern "C" __attribute__((visibility("default"))) i_media_reader* morvane_create_media_reader(
+    media_reader_log log) {
+  return new c_media_reader(log);
+}
+
+c_media_reader::c_media_reader(media_reader_log log) : log_(log) {}
+
+void c_media_reader::log_failure(const std::string& what, int code) const {
+  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, reason, sizeof reason);
+  log_("FFmpeg: " + what + ": " + reason);
+}
 
 c_media_reader::~c_media_reader() {
   close();
   join();
 }
 
-void c_media_reader::open_stream(c_web_file_stream& stream, i_reader_callback& callback) {
+void c_media_reader::open_stream(i_byte_source& stream, i_reader_callback& callback) {
   join();
   {
     std::lock_guard lock(mutex_);
     started_ = false;
-    paused_ = false;
     closing_ = false;
   }
   duration_ = 0;
@@ -86,21 +83,6 @@ void c_media_reader::start() {
   changed_.notify_all();
 }
 
-void c_media_reader::pause() {
-  std::lock_guard lock(mutex_);
-  if (paused_) return;
-  paused_ = true;
-  paused_at_ = clock::now();
-}
-
-void c_media_reader::resume() {
-  std::lock_guard lock(mutex_);
-  if (!paused_) return;
-  paused_ = false;
-  base_ += clock::now() - paused_at_;
-  changed_.notify_all();
-}
-
 void c_media_reader::close() {
   std::lock_guard lock(mutex_);
   closing_ = true;
@@ -116,25 +98,31 @@ bool c_media_reader::closing() const {
   return closing_;
 }
 
-void c_media_reader::run(c_web_file_stream* stream, i_reader_callback* callback) {
-  bool opened = open_input(*stream, *callback);
-  if (opened) {
+void c_media_reader::run(i_byte_source* stream, i_reader_callback* callback) {
+  if (open_input(*stream, *callback)) {
     callback->on_status(reader_status::opened);
     if (wait_for_start() && audio_index_ >= 0) {
       callback->on_status(reader_status::started);
-      bool more = true;
-      while (more && deliver(*frame_, *callback)) more = next_frame();
-      // The output still holds the lead; the owner waits for it to play out.
-      if (!closing()) callback->on_status(reader_status::end_of_file);
+      play_frames(*callback);
     }
   }
   release();
 }
 
+// Hands over every frame until the data ends; what the output still holds is the
+// owner's to wait for.
+void c_media_reader::play_frames(i_reader_callback& callback) {
+  bool ok = deliver(*frame_, callback);
+  while (ok && next_frame()) ok = deliver(*frame_, callback);
+  if (ok && converter_) ok = convert(nullptr, callback);
+  if (closing()) return;
+  callback.on_status(ok ? reader_status::end_of_file : reader_status::error);
+}
+
 // Opens the container on the stream, takes its first audio stream and decodes the
 // first frame, whose format becomes the output format. Reports error or a missing
 // codec itself and returns false then.
-bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& callback) {
+bool c_media_reader::open_input(i_byte_source& stream, i_reader_callback& callback) {
   stream_ = &stream;
   frames_delivered_ = 0;
   audio_index_ = -1;
@@ -162,7 +150,7 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
   if (const int opened = avformat_open_input(&format_context_, nullptr, nullptr, nullptr);
       opened < 0) {
     if (!closing()) {
-      log_ffmpeg_failure("cannot read the track's header", opened);
+      log_failure("cannot read the track's header", opened);
       callback.on_status(reader_status::error);
     }
     return false;
@@ -179,8 +167,8 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
   decoder_ = codec ? avcodec_alloc_context3(codec) : nullptr;
   if (!decoder_ || avcodec_parameters_to_context(decoder_, parameters) < 0 ||
       avcodec_open2(decoder_, codec, nullptr) < 0) {
-    debug_log(std::string("FFmpeg: no decoder opens the track's codec ") +
-              avcodec_get_name(parameters->codec_id));
+    log_(std::string("FFmpeg: no decoder opens the track's codec ") +
+         avcodec_get_name(parameters->codec_id));
     callback.on_status(reader_status::missing_codec);
     return false;
   }
@@ -188,18 +176,19 @@ bool c_media_reader::open_input(c_web_file_stream& stream, i_reader_callback& ca
   frame_ = av_frame_alloc();
   if (!packet_ || !frame_ || !decode_first_frame()) {
     if (!closing()) {
-      debug_log("FFmpeg: the track's first audio frame does not decode");
+      log_("FFmpeg: the track's first audio frame does not decode");
       callback.on_status(reader_status::error);
     }
     return false;
   }
-  duration_ = header_duration(stream.size());
+  duration_ = header_duration(stream);
   return true;
 }
 
 // The length the container's header gives for the audio stream; without one (an MP3
-// without a length tag), the announced size at the first frame's bit rate.
-std::uint64_t c_media_reader::header_duration(std::int32_t size) const {
+// without a length tag), the size the service announced at the first frame's bit
+// rate, and 0 when the service announced none.
+std::uint64_t c_media_reader::header_duration(const i_byte_source& stream) const {
   const auto* audio = format_context_->streams[audio_index_];
   if (audio->duration > 0) {
     return static_cast<std::uint64_t>(
@@ -208,8 +197,8 @@ std::uint64_t c_media_reader::header_duration(std::int32_t size) const {
   if (format_context_->duration > 0) {
     return static_cast<std::uint64_t>(format_context_->duration) * 10;
   }
-  if (decoder_->bit_rate > 0) {
-    return static_cast<std::uint64_t>(size) * 8 * units_per_second /
+  if (decoder_->bit_rate > 0 && stream.size_announced()) {
+    return static_cast<std::uint64_t>(stream.size()) * 8 * units_per_second /
            static_cast<std::uint64_t>(decoder_->bit_rate);
   }
   return 0;
@@ -217,26 +206,10 @@ std::uint64_t c_media_reader::header_duration(std::int32_t size) const {
 
 bool c_media_reader::decode_first_frame() {
   if (!next_frame()) return false;
-  bool needs_conversion = false;
-  format_.encoding = encoding_for(static_cast<AVSampleFormat>(frame_->format), needs_conversion);
+  format_.encoding = encoding_for(static_cast<AVSampleFormat>(frame_->format));
   format_.rate = frame_->sample_rate;
   format_.channels = frame_->ch_layout.nb_channels;
-  if (format_.rate <= 0 || format_.channels <= 0) return false;
-  auto decoded = static_cast<AVSampleFormat>(frame_->format);
-  // One planar channel is laid out as its packed twin and goes to the device as it is.
-  if (format_.channels == 1 &&
-      av_get_packed_sample_fmt(decoded) == av_format_of(format_.encoding)) {
-    needs_conversion = false;
-  }
-  if (needs_conversion) {
-    if (swr_alloc_set_opts2(&converter_, &frame_->ch_layout, av_format_of(format_.encoding),
-                            frame_->sample_rate, &frame_->ch_layout, decoded, frame_->sample_rate,
-                            0, nullptr) < 0 ||
-        swr_init(converter_) < 0) {
-      return false;
-    }
-  }
-  return true;
+  return format_.rate > 0 && format_.channels > 0;
 }
 
 // The next decoded audio frame into frame_; false at the end of the data, on a read
@@ -257,55 +230,89 @@ bool c_media_reader::next_frame() {
   }
 }
 
+// A frame in the output format goes over as it is; any other (planar, another sample
+// format, or channels or rate that changed part-way) through a converter made for its
+// shape. A frame that cannot be converted is dropped. False when the output failed.
 bool c_media_reader::deliver(const AVFrame& frame, i_reader_callback& callback) {
-  std::uint64_t time =
-      frames_delivered_ * units_per_second / static_cast<std::uint64_t>(format_.rate);
-  if (!wait_until_due(time)) return false;
-  const std::uint8_t* data = frame.extended_data[0];
-  std::size_t length = static_cast<std::size_t>(frame.nb_samples) * format_.bytes_per_frame();
-  if (converter_) {
-    converted_.resize(length);
-    auto* out = converted_.data();
-    int done = swr_convert(converter_, &out, frame.nb_samples,
-                           const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
-    if (done < 0) return true;  // a frame that does not convert is dropped
-    data = converted_.data();
-    length = static_cast<std::size_t>(done) * format_.bytes_per_frame();
+  const bool direct = passes_as_it_is(frame);
+  if (converter_ && (direct || shape_of(frame) != converter_shape_)) {
+    // What the old converter still holds belongs before this frame.
+    if (!convert(nullptr, callback)) return false;
+    swr_free(&converter_);
   }
-  std::uint64_t span = static_cast<std::uint64_t>(frame.nb_samples) * units_per_second /
-                       static_cast<std::uint64_t>(format_.rate);
-  frames_delivered_ += static_cast<std::uint64_t>(frame.nb_samples);
-  callback.on_sample(0, time, span, data, length);
+  if (direct) return hand_over(frame.extended_data[0], frame.nb_samples, callback);
+  if (!converter_ && !make_converter(frame)) return true;
+  return convert(&frame, callback);
+}
+
+bool c_media_reader::passes_as_it_is(const AVFrame& frame) const {
+  if (frame.sample_rate != format_.rate || frame.ch_layout.nb_channels != format_.channels) {
+    return false;
+  }
+  const auto decoded = static_cast<AVSampleFormat>(frame.format);
+  const auto wanted = av_format_of(format_.encoding);
+  // One planar channel is laid out as its packed twin.
+  return decoded == wanted ||
+         (format_.channels == 1 && av_get_packed_sample_fmt(decoded) == wanted);
+}
+
+bool c_media_reader::make_converter(const AVFrame& frame) {
+  AVChannelLayout output;
+  AVChannelLayout input{};
+  av_channel_layout_default(&output, format_.channels);
+  int made = av_channel_layout_copy(&input, &frame.ch_layout);
+  if (made >= 0) {
+    made = swr_alloc_set_opts2(&converter_, &output, av_format_of(format_.encoding), format_.rate,
+                               &input, static_cast<AVSampleFormat>(frame.format), frame.sample_rate,
+                               0, nullptr);
+  }
+  av_channel_layout_uninit(&input);
+  av_channel_layout_uninit(&output);
+  if (made < 0 || swr_init(converter_) < 0) {
+    swr_free(&converter_);
+    log_("FFmpeg: a frame of " + std::to_string(frame.ch_layout.nb_channels) + " channels at " +
+         std::to_string(frame.sample_rate) + " Hz does not convert");
+    return false;
+  }
+  converter_shape_ = shape_of(frame);
   return true;
 }
 
-// Waits, paused or not, until the sample at sample_time is due (lead ahead of when it
-// plays). A sample that comes late (the stream stalled and the output ran dry) moves
-// the clock on, so playback goes on from there rather than rushing to catch up.
-bool c_media_reader::wait_until_due(std::uint64_t sample_time) {
-  auto offset =
-      std::chrono::duration_cast<clock::duration>(std::chrono::nanoseconds(sample_time * 100));
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    if (closing_) return false;
-    if (paused_) {
-      changed_.wait(lock);
-      continue;
-    }
-    auto now = clock::now();
-    if (base_ + offset < now) base_ = now - offset;
-    auto due = base_ + offset - lead;
-    if (now >= due) return true;
-    changed_.wait_until(lock, due);
-  }
+// Converts a frame (or, without one, what the converter still holds) and hands it over.
+bool c_media_reader::convert(const AVFrame* frame, i_reader_callback& callback) {
+  const int in = frame ? frame->nb_samples : 0;
+  const int capacity = swr_get_out_samples(converter_, in);
+  if (capacity <= 0) return true;
+  converted_.resize(static_cast<std::size_t>(capacity) * format_.bytes_per_frame());
+  auto* out = converted_.data();
+  const int done =
+      swr_convert(converter_, &out, capacity,
+                  frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, in);
+  if (done <= 0) return true;
+  return hand_over(converted_.data(), done, callback);
+}
+
+bool c_media_reader::hand_over(const std::uint8_t* data, int samples, i_reader_callback& callback) {
+  const auto rate = static_cast<std::uint64_t>(format_.rate);
+  const std::uint64_t time = frames_delivered_ * units_per_second / rate;
+  const std::uint64_t span = static_cast<std::uint64_t>(samples) * units_per_second / rate;
+  frames_delivered_ += static_cast<std::uint64_t>(samples);
+  return callback.on_sample(0, time, span, data,
+                            static_cast<std::size_t>(samples) * format_.bytes_per_frame());
+}
+
+c_media_reader::frame_shape c_media_reader::shape_of(const AVFrame& frame) {
+  frame_shape shape;
+  shape.format = frame.format;
+  shape.rate = frame.sample_rate;
+  shape.channels = frame.ch_layout.nb_channels;
+  shape.layout_mask = frame.ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame.ch_layout.u.mask : 0;
+  return shape;
 }
 
 bool c_media_reader::wait_for_start() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return started_ || closing_; });
-  base_ = clock::now();
-  // A pause that came before the start counts from here, where the clock begins.
-  if (paused_) paused_at_ = base_;
   return !closing_;
 }
 

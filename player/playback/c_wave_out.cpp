@@ -1,14 +1,21 @@
 // Threads: see the header. Every call into libpulse holds the threaded mainloop's
-// lock (libpulse's callbacks run with it held); the buffer thread touches only its
-// message queue and the buffers handed to it.
+// lock (libpulse's callbacks run with it held); the callbacks only signal the
+// mainloop, which wakes whichever thread waits on it.
 #include "playback/c_wave_out.h"
 
+#include <pulse/rtclock.h>
+
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-constexpr std::uint64_t target_latency_us = 400'000;
+// A large buffer on the server's side: the writer is asked for more only twice a
+// second. Pause (cork) and close act on the server at once whatever it holds, and the
+// server applies the volume as it mixes, so none of them waits for this buffer.
+constexpr std::uint64_t buffer_us = 2'000'000;
+constexpr std::uint64_t request_us = 500'000;
+// How often a bounded wait looks at its clock when nothing else wakes it.
+constexpr std::chrono::microseconds tick{100'000};
 
 pa_sample_format_t pulse_format(sample_encoding encoding) {
   switch (encoding) {
@@ -35,63 +42,64 @@ class mainloop_lock {
   pa_threaded_mainloop* loop_;
 };
 
-}  // namespace
+// Sends an operation on its way without waiting for the server's answer.
+void let_go(pa_operation* operation) {
+  if (operation) pa_operation_unref(operation);
+}
 
-c_wave_out::c_wave_out() = default;
+}  // namespace
 
 c_wave_out::~c_wave_out() {
   close();
 }
 
-bool c_wave_out::open(const wave_format& format, std::string& error) {
+void c_wave_out::prepare() {
   close();
-  format_ = format;
+  std::lock_guard guard(guard_);
+  cancelled_ = false;
   mainloop_ = pa_threaded_mainloop_new();
-  if (!mainloop_ || pa_threaded_mainloop_start(mainloop_) < 0) {
-    error = "cannot start the sound server connection";
-    release_pulse();
-    return false;
+  if (!mainloop_) return;
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), "morvane");
+  if (context_) {
+    pa_context_set_state_callback(context_, &c_wave_out::on_state, this);
+    pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
   }
-  bool connected;
-  {
-    mainloop_lock lock(mainloop_);
-    connected = connect(format, error);
-  }
-  if (!connected) {
-    release_pulse();
-    return false;
-  }
-  paused_ = false;
-  drain_cancelled_ = false;
-  volume_ = 0xFFFFFFFFu;  // a new stream starts at full volume
-  buffer_thread_running_ = true;
-  buffer_thread_ = std::thread(&c_wave_out::run_buffer_thread, this);
-  open_ = true;
-  return true;
+  pa_threaded_mainloop_start(mainloop_);
 }
 
-// Runs under the mainloop lock: the context, then the stream, each waited for until
-// it is ready or has failed (their state callbacks wake the wait).
-bool c_wave_out::connect(const wave_format& format, std::string& error) {
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), "morvane");
+bool c_wave_out::open(const wave_format& format, std::string& error) {
+  {
+    std::lock_guard guard(guard_);
+    if (!mainloop_ && !cancelled_) {
+      error = "cannot start the sound server connection";
+      return false;
+    }
+  }
+  if (cancelled_) {
+    error = "cancelled";
+    return false;
+  }
+  format_ = format;
+  mainloop_lock lock(mainloop_);
   if (!context_) {
     error = "cannot create a sound server context";
     return false;
   }
-  pa_context_set_state_callback(context_, &c_wave_out::on_context_state, this);
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    error = pa_strerror(pa_context_errno(context_));
+  const bool connected =
+      wait_ready([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; },
+                 [this] { return PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); }, error);
+  if (!connected || !connect_stream(format, error)) {
     return false;
   }
-  for (;;) {
-    auto state = pa_context_get_state(context_);
-    if (state == PA_CONTEXT_READY) break;
-    if (!PA_CONTEXT_IS_GOOD(state)) {
-      error = pa_strerror(pa_context_errno(context_));
-      return false;
-    }
-    pa_threaded_mainloop_wait(mainloop_);
-  }
+  written_ = 0;
+  last_played_ = 0;
+  paused_ = false;
+  open_ = true;
+  return true;
+}
+
+// Under the mainloop lock.
+bool c_wave_out::connect_stream(const wave_format& format, std::string& error) {
   pa_sample_spec spec{pulse_format(format.encoding), static_cast<std::uint32_t>(format.rate),
                       static_cast<std::uint8_t>(format.channels)};
   if (!pa_sample_spec_valid(&spec)) {
@@ -100,139 +108,173 @@ bool c_wave_out::connect(const wave_format& format, std::string& error) {
   }
   stream_ = pa_stream_new(context_, "morvane", &spec, nullptr);
   if (!stream_) {
-    error = pa_strerror(pa_context_errno(context_));
+    error = reason();
     return false;
   }
   pa_stream_set_state_callback(stream_, &c_wave_out::on_stream_state, this);
   pa_stream_set_write_callback(stream_, &c_wave_out::on_writable, this);
   pa_buffer_attr attributes;
   attributes.maxlength = static_cast<std::uint32_t>(-1);
-  attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(target_latency_us, &spec));
+  attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer_us, &spec));
+  // Playback starts once the buffer is full; a track shorter than that is started by
+  // the drain. (A start with less queued lets the test sink run ahead of the clock.)
   attributes.prebuf = static_cast<std::uint32_t>(-1);
-  attributes.minreq = static_cast<std::uint32_t>(-1);
+  attributes.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(request_us, &spec));
   attributes.fragsize = static_cast<std::uint32_t>(-1);
-  if (pa_stream_connect_playback(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                 nullptr) < 0) {
-    error = pa_strerror(pa_context_errno(context_));
+  const auto start_levels = levels(volume_);
+  const auto flags =
+      static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+  if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, &start_levels, nullptr) <
+      0) {
+    error = reason();
     return false;
   }
+  return wait_ready([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
+                    [this] { return PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)); }, error);
+}
+
+// Under the mainloop lock: waits until ready() holds, giving up when good() no longer
+// does, the limit has passed or the wait was cancelled. The state callbacks wake it.
+bool c_wave_out::wait_ready(const std::function<bool()>& ready, const std::function<bool()>& good,
+                            std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + open_limit;
   for (;;) {
-    auto state = pa_stream_get_state(stream_);
-    if (state == PA_STREAM_READY) return true;
-    if (!PA_STREAM_IS_GOOD(state)) {
-      error = pa_strerror(pa_context_errno(context_));
+    if (ready()) return true;
+    if (cancelled_ || !good()) {
+      error = reason();
       return false;
     }
-    pa_threaded_mainloop_wait(mainloop_);
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+      error = "the sound server did not answer in time";
+      return false;
+    }
+    timed_wait(std::chrono::duration_cast<std::chrono::microseconds>(left));
   }
 }
 
-bool c_wave_out::write(const void* data, std::size_t length) {
-  if (!open_ || length == 0) return false;
-  auto buffer = std::make_unique<sample_buffer>();
-  buffer->bytes.assign(static_cast<const std::uint8_t*>(data),
-                       static_cast<const std::uint8_t*>(data) + length);
-  ++outstanding_;
+void c_wave_out::timed_wait(std::chrono::microseconds span) {
+  auto* api = pa_threaded_mainloop_get_api(mainloop_);
+  timeval when;
+  pa_gettimeofday(&when);
+  pa_timeval_add(&when, static_cast<pa_usec_t>(span.count()));
+  pa_time_event* event = api->time_new(api, &when, &c_wave_out::on_tick, this);
+  pa_threaded_mainloop_wait(mainloop_);
+  if (event) api->time_free(event);
+}
+
+bool c_wave_out::write(const void* data, std::size_t length, std::string& error) {
+  if (!open_) {
+    error = "the output is not open";
+    return false;
+  }
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
   mainloop_lock lock(mainloop_);
-  queue_.push_back(std::move(buffer));
-  feed();
-  return true;
-}
-
-// Under the mainloop lock: hands the sound server as much as it has room for; each
-// buffer that has gone over whole is passed to the buffer thread to be freed.
-void c_wave_out::feed() {
-  if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
-  std::size_t room = pa_stream_writable_size(stream_);
-  while (room > 0 && !queue_.empty() && room != static_cast<std::size_t>(-1)) {
-    auto& front = *queue_.front();
-    std::size_t piece = std::min(room, front.bytes.size() - front.offset);
-    if (pa_stream_write(stream_, front.bytes.data() + front.offset, piece, nullptr, 0,
-                        PA_SEEK_RELATIVE) < 0) {
-      break;
+  while (length > 0) {
+    if (cancelled_) {
+      error = "cancelled";
+      return false;
     }
-    front.offset += piece;
-    room -= piece;
-    if (front.offset == front.bytes.size()) {
-      post_to_buffer_thread(std::move(queue_.front()));
-      queue_.pop_front();
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
+      error = reason();
+      return false;
     }
+    std::size_t room = pa_stream_writable_size(stream_);
+    if (room == static_cast<std::size_t>(-1)) {
+      error = reason();
+      return false;
+    }
+    if (room == 0) {
+      // The server asks for more (a whole request at a time) through on_writable.
+      pa_threaded_mainloop_wait(mainloop_);
+      continue;
+    }
+    const std::size_t piece = std::min(room, length);
+    if (pa_stream_write(stream_, bytes, piece, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+      error = reason();
+      return false;
+    }
+    written_ += piece;
+    bytes += piece;
+    length -= piece;
   }
+  return true;
 }
 
 void c_wave_out::pause() {
   if (!open_) return;
   mainloop_lock lock(mainloop_);
   paused_ = true;
-  wait_for(pa_stream_cork(stream_, 1, &c_wave_out::on_operation_done, this));
+  let_go(pa_stream_cork(stream_, 1, nullptr, nullptr));
 }
 
 void c_wave_out::restart() {
   if (!open_) return;
   mainloop_lock lock(mainloop_);
   paused_ = false;
-  wait_for(pa_stream_cork(stream_, 0, &c_wave_out::on_operation_done, this));
+  let_go(pa_stream_cork(stream_, 0, nullptr, nullptr));
 }
 
 bool c_wave_out::drain(std::chrono::milliseconds limit) {
   if (!open_) return false;
-  constexpr auto step = std::chrono::milliseconds(10);
-  auto waited = std::chrono::milliseconds(0);
-  auto still_waiting = [&] {
-    if (drain_cancelled_ || waited >= limit) return false;
-    std::this_thread::sleep_for(step);
-    if (!paused_) waited += step;
-    return true;
-  };
-  // What waits here goes to the server first; the server's drain covers the rest.
-  while (!queue_empty()) {
-    if (!still_waiting()) return false;
-  }
-  pa_operation* operation;
-  {
-    mainloop_lock lock(mainloop_);
-    operation = pa_stream_drain(stream_, &c_wave_out::on_operation_done, this);
-  }
+  mainloop_lock lock(mainloop_);
+  // What is queued may be less than the server waits for before it starts playing.
+  let_go(pa_stream_trigger(stream_, nullptr, nullptr));
+  pa_operation* operation = pa_stream_drain(stream_, &c_wave_out::on_operation_done, this);
   if (!operation) return false;
-  bool played = true;
-  while (operation_running(operation)) {
-    if (!still_waiting()) {
-      played = false;
+  auto waited = std::chrono::microseconds(0);
+  bool played = false;
+  for (;;) {
+    if (pa_operation_get_state(operation) == PA_OPERATION_DONE) {
+      played = true;
       break;
     }
+    if (cancelled_ || waited >= limit ||
+        pa_operation_get_state(operation) != PA_OPERATION_RUNNING ||
+        pa_stream_get_state(stream_) != PA_STREAM_READY) {
+      break;
+    }
+    const auto before = std::chrono::steady_clock::now();
+    timed_wait(tick);
+    if (!paused_) {
+      waited += std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::steady_clock::now() - before);
+    }
   }
-  mainloop_lock lock(mainloop_);
   pa_operation_unref(operation);
   return played;
 }
 
-bool c_wave_out::queue_empty() const {
+void c_wave_out::cancel() {
+  std::lock_guard guard(guard_);
+  cancelled_ = true;
+  if (!mainloop_) return;
   mainloop_lock lock(mainloop_);
-  return queue_.empty();
-}
-
-bool c_wave_out::operation_running(pa_operation* operation) const {
-  mainloop_lock lock(mainloop_);
-  return pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
-         PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+  pa_threaded_mainloop_signal(mainloop_, 0);
 }
 
 void c_wave_out::close() {
-  drain_cancelled_ = true;
-  if (!open_.exchange(false)) return;
+  cancel();
+  std::lock_guard guard(guard_);
+  if (!mainloop_) return;
   {
     mainloop_lock lock(mainloop_);
-    drop_queue();
-    pa_stream_disconnect(stream_);
+    open_ = false;
+    if (stream_) pa_stream_disconnect(stream_);
   }
   release_pulse();
-  post_to_buffer_thread(nullptr);
-  buffer_thread_.join();
 }
 
 void c_wave_out::set_volume(std::uint32_t volume) {
-  if (!open_) return;
   volume_ = volume;
+  if (!open_) return;
+  const auto applied = levels(volume);
+  mainloop_lock lock(mainloop_);
+  let_go(pa_context_set_sink_input_volume(context_, pa_stream_get_index(stream_), &applied, nullptr,
+                                          nullptr));
+}
+
+pa_cvolume c_wave_out::levels(std::uint32_t volume) const {
   pa_cvolume levels;
   pa_cvolume_init(&levels);
   levels.channels = static_cast<std::uint8_t>(format_.channels);
@@ -241,41 +283,46 @@ void c_wave_out::set_volume(std::uint32_t volume) {
     std::uint32_t part = channel % 2 == 1 ? volume >> 16 : volume & 0xFFFFu;
     levels.values[channel] = pa_sw_volume_from_linear(part / 65535.0);
   }
+  return levels;
+}
+
+std::uint64_t c_wave_out::played_time() const {
+  if (!open_) return last_played_;
   mainloop_lock lock(mainloop_);
-  wait_for(pa_context_set_sink_input_volume(context_, pa_stream_get_index(stream_), &levels,
-                                            &c_wave_out::on_context_operation_done, this));
+  pa_usec_t played = 0;
+  if (pa_stream_get_time(stream_, &played) == 0) last_played_ = played * 10;
+  return last_played_;
 }
 
-// Under the mainloop lock; the wait ends when the operation is done or the
-// connection has broken (the state callbacks wake it too).
-void c_wave_out::wait_for(pa_operation* operation) {
-  if (!operation) return;
-  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
-         PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
-    pa_threaded_mainloop_wait(mainloop_);
-  }
-  pa_operation_unref(operation);
+std::size_t c_wave_out::queued_bytes() const {
+  if (!open_) return 0;
+  const auto played = played_time();
+  mainloop_lock lock(mainloop_);
+  const auto played_bytes = played / 10 * static_cast<std::uint64_t>(format_.rate) / 1'000'000 *
+                            format_.bytes_per_frame();
+  return written_ > played_bytes ? static_cast<std::size_t>(written_ - played_bytes) : 0;
 }
 
-void c_wave_out::drop_queue() {
-  for (auto& buffer : queue_) post_to_buffer_thread(std::move(buffer));
-  queue_.clear();
+std::string c_wave_out::reason() const {
+  if (cancelled_) return "cancelled";
+  return context_ ? pa_strerror(pa_context_errno(context_)) : "no sound server connection";
 }
 
+// Under guard_.
 void c_wave_out::release_pulse() {
-  if (mainloop_) pa_threaded_mainloop_stop(mainloop_);
+  pa_threaded_mainloop_stop(mainloop_);
   if (stream_) pa_stream_unref(stream_);
   if (context_) {
     pa_context_disconnect(context_);
     pa_context_unref(context_);
   }
-  if (mainloop_) pa_threaded_mainloop_free(mainloop_);
+  pa_threaded_mainloop_free(mainloop_);
   stream_ = nullptr;
   context_ = nullptr;
   mainloop_ = nullptr;
 }
 
-void c_wave_out::on_context_state(pa_context*, void* self) {
+void c_wave_out::on_state(pa_context*, void* self) {
   pa_threaded_mainloop_signal(static_cast<c_wave_out*>(self)->mainloop_, 0);
 }
 
@@ -284,29 +331,13 @@ void c_wave_out::on_stream_state(pa_stream*, void* self) {
 }
 
 void c_wave_out::on_writable(pa_stream*, std::size_t, void* self) {
-  static_cast<c_wave_out*>(self)->feed();
+  pa_threaded_mainloop_signal(static_cast<c_wave_out*>(self)->mainloop_, 0);
 }
 
 void c_wave_out::on_operation_done(pa_stream*, int, void* self) {
   pa_threaded_mainloop_signal(static_cast<c_wave_out*>(self)->mainloop_, 0);
 }
 
-void c_wave_out::on_context_operation_done(pa_context*, int, void* self) {
+void c_wave_out::on_tick(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
   pa_threaded_mainloop_signal(static_cast<c_wave_out*>(self)->mainloop_, 0);
-}
-
-void c_wave_out::post_to_buffer_thread(buffer_message message) {
-  messages_.push(std::move(message));
-}
-
-// Frees finished buffers until the close message, which comes after every buffer
-// of the track.
-void c_wave_out::run_buffer_thread() {
-  for (;;) {
-    buffer_message message = messages_.take();
-    if (!message) break;
-    message.reset();
-    --outstanding_;
-  }
-  buffer_thread_running_ = false;
 }

@@ -1,98 +1,96 @@
 #pragma once
 
-// Threads: `open`, `write` and `drain` run on the reader's thread; `pause`, `restart`,
-// `close` and the volume calls on the user-interface thread; libpulse runs its own
-// mainloop thread, which calls the write callback that feeds the device; finished
-// buffers are freed on the wave buffer thread. The queue of buffers and every libpulse
-// object are guarded by the threaded mainloop's lock; finished buffers travel to the
-// buffer thread through its blocking message queue. `open_` and
-// the counters are atomics so tests and the engine may read them from any thread.
+// Threads: `prepare`, `pause`, `restart`, `set_volume`, `close` and the queries run on
+// the user-interface thread; `open`, `write` and `drain` on the reader's thread;
+// `cancel` on any thread. libpulse runs its own mainloop thread, whose callbacks only
+// wake the waits below. Every libpulse object is used under the threaded mainloop's
+// lock; the pointer to the mainloop itself is guarded by guard_ so that `cancel` can
+// reach a connection that is still being made. The flags and the volume are atomics.
 
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
-#include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "common/c_blocking_queue.h"
 #include "playback/wave_format.h"
 
-// waveOut's semantics over one libpulse stream: one queued copy per sample, fed to
-// the device as it has room, buffers freed off the writer's thread, pause/restart,
-// close (which drops everything queued), and a 32-bit volume (left channel in the
-// low 16 bits, right in the high 16 bits).
+// waveOut's semantics over one libpulse stream: writes go straight into the sound
+// server's buffer and wait while it is full (so the writer decodes in bursts and
+// sleeps in between), pause and restart, close (which drops everything queued), and
+// a 32-bit volume (left channel in the low 16 bits, right in the high 16 bits) that
+// lasts from one stream to the next. No wait on the sound server is unbounded:
+// pause, restart and volume do not wait at all, opening and draining give up after
+// their limits, and `cancel` ends any wait at once.
 class c_wave_out {
  public:
-  c_wave_out();
+  // How long the connection and the stream may take to become ready.
+  static constexpr std::chrono::milliseconds open_limit{4000};
+
+  c_wave_out() = default;
   ~c_wave_out();
   c_wave_out(const c_wave_out&) = delete;
   c_wave_out& operator=(const c_wave_out&) = delete;
 
-  // Connects to the sound server and opens a playback stream in format; false (and
-  // the server's reason in error) when either fails.
+  // Starts connecting to the sound server without waiting, so the connection is made
+  // while the track is being fetched.
+  void prepare();
+  // Opens a playback stream in format at the current volume (preparing first if need
+  // be); false, with the reason in error, when the server refuses, does not answer in
+  // time or the open was cancelled.
   bool open(const wave_format& format, std::string& error);
   bool is_open() const { return open_; }
-  // Queues a copy of the bytes; false when the output is not open (nothing kept).
-  bool write(const void* data, std::size_t length);
+  // Hands the bytes to the server, waiting while its buffer is full; false when the
+  // stream has failed or the wait was cancelled (the reason in error).
+  bool write(const void* data, std::size_t length, std::string& error);
   void pause();
   void restart();
-  // Waits until everything written has played, for at most limit of unpaused time;
-  // cancel_drain (any thread) ends the wait at once. True when it all played.
+  // Plays out what was written, also less than the server waits for before it starts;
+  // waits until it has played, for at most limit of unpaused time. True when it did.
   bool drain(std::chrono::milliseconds limit);
-  void cancel_drain() { drain_cancelled_ = true; }
-  // Drops everything queued, releases the stream and the connection, and ends the
-  // buffer thread once it has freed every buffer.
+  // Ends every wait of open, write and drain at once, and makes later ones fail at
+  // once until the next prepare.
+  void cancel();
+  bool cancelled() const { return cancelled_; }
+  // Drops everything queued and releases the stream and the connection.
   void close();
   void set_volume(std::uint32_t volume);
   std::uint32_t get_volume() const { return volume_; }
 
-  // Buffers written and not yet freed; whether the buffer thread is alive.
-  std::size_t buffers_outstanding() const { return outstanding_; }
-  bool buffer_thread_running() const { return buffer_thread_running_; }
+  // The time of the audio the server has played from this stream (100-ns units),
+  // standing still while paused; 0 before any.
+  std::uint64_t played_time() const;
+  // Bytes written that the server has not played yet.
+  std::size_t queued_bytes() const;
 
  private:
-  struct sample_buffer {
-    std::vector<std::uint8_t> bytes;
-    std::size_t offset = 0;
-  };
-  // One message to the buffer thread: a buffer to free, or (none) the close.
-  using buffer_message = std::unique_ptr<sample_buffer>;
-
-  static void on_context_state(pa_context* context, void* self);
+  static void on_state(pa_context* context, void* self);
   static void on_stream_state(pa_stream* stream, void* self);
   static void on_writable(pa_stream* stream, std::size_t length, void* self);
   static void on_operation_done(pa_stream* stream, int success, void* self);
-  static void on_context_operation_done(pa_context* context, int success, void* self);
-  bool connect(const wave_format& format, std::string& error);
-  void feed();
-  void wait_for(pa_operation* operation);
-  void drop_queue();
+  static void on_tick(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
+                      void* self);
+  bool connect_stream(const wave_format& format, std::string& error);
+  bool wait_ready(const std::function<bool()>& ready, const std::function<bool()>& good,
+                  std::string& error);
+  void timed_wait(std::chrono::microseconds span);
+  pa_cvolume levels(std::uint32_t volume) const;
+  std::string reason() const;
   void release_pulse();
-  void post_to_buffer_thread(buffer_message message);
-  void run_buffer_thread();
 
+  std::mutex guard_;
   pa_threaded_mainloop* mainloop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   wave_format format_;
-  std::deque<std::unique_ptr<sample_buffer>> queue_;  // under the mainloop lock
-
-  c_blocking_queue<buffer_message> messages_;
-  std::thread buffer_thread_;
-
-  bool queue_empty() const;
-  bool operation_running(pa_operation* operation) const;
+  std::uint64_t written_ = 0;  // under the mainloop lock
+  mutable std::atomic<std::uint64_t> last_played_{0};
 
   std::atomic<bool> open_{false};
   std::atomic<bool> paused_{false};
-  std::atomic<bool> drain_cancelled_{false};
+  std::atomic<bool> cancelled_{false};
   std::atomic<std::uint32_t> volume_{0xFFFFFFFFu};
-  std::atomic<std::size_t> outstanding_{0};
-  std::atomic<bool> buffer_thread_running_{false};
 };

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/debug_log.h"
@@ -38,16 +39,25 @@ void c_web_file_stream::open(const std::string& url) {
   state_ = state::opening;
 }
 
-void c_web_file_stream::open_on_worker(const std::string& stream_url, std::int32_t size) {
-  std::lock_guard lock(mutex_);
+void c_web_file_stream::open_on_worker(const std::string& stream_url) {
+  std::unique_lock lock(mutex_);
   if (state_ != state::opening || stream_url != url_) return;
-  size_ = std::max(size, minimum_size);
+  size_ = minimum_size;
+  size_announced_ = false;
   buffer_start_ = 0;
   buffered_ = 0;
   closing_ = false;
+  reply_begun_ = false;
   transfer_ended_ = true;  // until the transfer runs, reads find no data
   state_ = state::open;
   start_transfer();
+  data_ready_.wait_for(lock, reply_limit,
+                       [this] { return reply_begun_ || transfer_ended_ || closing_; });
+}
+
+void c_web_file_stream::announce_size(std::int32_t size, bool from_reply) {
+  size_ = std::max(size, minimum_size);
+  size_announced_ = from_reply;
 }
 
 // Under mutex_. A connection that cannot be set up (logged) leaves the stream open
@@ -62,6 +72,9 @@ void c_web_file_stream::start_transfer() {
   CURL* easy = job->easy.get();
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &c_web_file_stream::on_data);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &c_web_file_stream::on_header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  reply_status_ = 0;
   curl_multi_add_handle(job->multi, easy);
   transfer_ended_ = false;
   transfer_ = std::move(job);
@@ -124,6 +137,29 @@ std::size_t c_web_file_stream::on_data(char* data, std::size_t one, std::size_t 
   return static_cast<c_web_file_stream*>(self)->take_data(data, one * count);
 }
 
+std::size_t c_web_file_stream::on_header(char* data, std::size_t one, std::size_t count,
+                                         void* self) {
+  static_cast<c_web_file_stream*>(self)->take_header(std::string_view(data, one * count));
+  return one * count;
+}
+
+// The blank line after the final reply's headers (not a redirect, which libcurl
+// follows) is where the service has taken the request.
+void c_web_file_stream::take_header(std::string_view line) {
+  if (line.starts_with("HTTP/")) {
+    const auto blank = line.find(' ');
+    reply_status_ = blank == std::string_view::npos ? 0 : std::atoi(line.data() + blank + 1);
+    return;
+  }
+  if (line != "\r\n" && line != "\n") return;
+  if (reply_status_ >= 300 && reply_status_ < 400) return;
+  {
+    std::lock_guard lock(mutex_);
+    reply_begun_ = true;
+  }
+  data_ready_.notify_all();
+}
+
 // Copies a piece of the reply into the buffer, waiting for room; a short count tells
 // libcurl to abort the transfer when the stream is being closed.
 std::size_t c_web_file_stream::take_data(const char* data, std::size_t count) {
@@ -147,16 +183,17 @@ std::size_t c_web_file_stream::read(void* buffer, std::size_t count) {
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   std::unique_lock lock(mutex_);
-  while (done < count) {
-    data_ready_.wait(lock, [this] { return buffered_ > 0 || transfer_ended_ || closing_; });
-    if (buffered_ == 0 || closing_) break;
+  data_ready_.wait(lock, [this] { return buffered_ > 0 || transfer_ended_ || closing_; });
+  if (closing_) return 0;
+  // What has arrived, in at most two pieces where the buffer wraps round.
+  while (done < count && buffered_ > 0) {
     std::size_t piece = std::min({buffered_, count - done, buffer_.size() - buffer_start_});
     std::memcpy(out + done, buffer_.data() + buffer_start_, piece);
     buffer_start_ = (buffer_start_ + piece) % buffer_.size();
     buffered_ -= piece;
     done += piece;
-    space_ready_.notify_all();
   }
+  if (done > 0) space_ready_.notify_all();
   return done;
 }
 

@@ -9,15 +9,18 @@
 // so a blocked read returns at once. `size` and `ref_count` are atomics.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "playback/i_byte_source.h"
 #include "service/i_web_file_stream_opener.h"
 
 // Results of the stream operations, in the sense of the COM results they stand for.
@@ -32,7 +35,7 @@ struct stream_statistics {
 // The forward-only stream through which the reader takes a track straight from its
 // HTTP connection. One object per engine, reused for every track; memory use does
 // not depend on the track's length.
-class c_web_file_stream : public i_web_file_stream_opener {
+class c_web_file_stream : public i_web_file_stream_opener, public i_byte_source {
  public:
   static constexpr std::size_t buffer_capacity = 64 * 1024;
   static constexpr std::int32_t minimum_size = 1024;
@@ -47,19 +50,24 @@ class c_web_file_stream : public i_web_file_stream_opener {
   // User-interface thread: a new track's address; the caller then queues worker
   // request 1001, which calls open_on_worker.
   void open(const std::string& url);
-  // HTTP worker: store the announced size and start the transfer. Does nothing when
-  // the stream was closed since `open` (the track was stopped before the worker got
-  // here) or when stream_url is not the address `open` was given.
-  void open_on_worker(const std::string& stream_url, std::int32_t size) override;
+  // HTTP worker: start the transfer and wait until the service has answered the
+  // request (its reply has begun), the transfer has failed or the stream is closed,
+  // for at most reply_limit. Does nothing when the stream was closed since `open` (the
+  // track was stopped before the worker got here) or when stream_url is not the
+  // address `open` was given.
+  void open_on_worker(const std::string& stream_url) override;
+  // HTTP worker, after open_on_worker: the size the service announced.
+  void announce_size(std::int32_t size, bool from_reply) override;
   // User-interface thread: abort the transfer and any blocked read, release the
   // connection. A second close without an open in between does nothing (false).
   bool close();
   // True from the worker's open_on_worker until close.
   bool is_open() const;
 
-  // Blocks until count bytes have arrived or the transfer has ended (completed,
-  // failed or closed); returns the number of bytes copied, short or 0 at the end.
-  std::size_t read(void* buffer, std::size_t count);
+  // Blocks until some bytes have arrived or the transfer has ended (completed, failed
+  // or closed); returns the number of bytes copied, up to count: whatever has arrived,
+  // so a decoder can start on a slow link; 0 at the end.
+  std::size_t read(void* buffer, std::size_t count) override;
   stream_result write(const void* buffer, std::size_t count);
   // Forward-only: origins 0, 1 and 2 are accepted without moving, others refused.
   stream_result seek(std::int64_t move, int origin);
@@ -68,7 +76,11 @@ class c_web_file_stream : public i_web_file_stream_opener {
   // Never frees the stream: its lifetime is the engine's.
   std::int32_t release();
 
-  std::int32_t size() const { return size_; }
+  std::int32_t size() const override { return size_; }
+  // Whether the size came from the service rather than from the 1024 fallback.
+  bool size_announced() const override { return size_announced_; }
+
+  static constexpr std::chrono::seconds reply_limit{5};
 
  private:
   struct transfer;
@@ -78,6 +90,8 @@ class c_web_file_stream : public i_web_file_stream_opener {
   void run_transfer(transfer* job);
   static void log_transfer_result(const transfer& job);
   static std::size_t on_data(char* data, std::size_t one, std::size_t count, void* self);
+  static std::size_t on_header(char* data, std::size_t one, std::size_t count, void* self);
+  void take_header(std::string_view line);
   std::size_t take_data(const char* data, std::size_t count);
 
   mutable std::mutex mutex_;
@@ -90,9 +104,12 @@ class c_web_file_stream : public i_web_file_stream_opener {
   std::size_t buffered_ = 0;
   bool transfer_ended_ = true;
   bool closing_ = false;
+  bool reply_begun_ = false;
+  int reply_status_ = 0;  // transfer thread only
   std::unique_ptr<transfer> transfer_;
   std::thread transfer_thread_;
 
   std::atomic<std::int32_t> size_{minimum_size};
+  std::atomic<bool> size_announced_{false};
   std::atomic<std::int32_t> ref_count_{1};
 };

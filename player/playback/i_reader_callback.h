@@ -13,11 +13,13 @@ enum class reader_status {
 };
 
 // What the reader calls on its own thread: statuses, and each decoded sample with its
-// presentation time (100-nanosecond units) in the output format it announced.
+// presentation time (100-nanosecond units) in the output format it announced. A
+// sample call may wait until the output has room; false tells the reader that the
+// output cannot go on, and the track ends with an error.
 class i_reader_callback {
  public:
   virtual ~i_reader_callback() = default;
   virtual void on_status(reader_status status) = 0;
-  virtual void on_sample(int output, std::uint64_t sample_time, std::uint64_t sample_duration,
+  virtual bool on_sample(int output, std::uint64_t sample_time, std::uint64_t sample_duration,
                          const std::uint8_t* data, std::size_t length) = 0;
 };

@@ -16,6 +16,23 @@ constexpr long max_redirects = 10;
 
 }  // namespace
 
+std::string c_curl_handle::sendable_address(const std::string& url) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string sendable;
+  sendable.reserve(url.size());
+  for (const char c : url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte != 0x7F) {
+      sendable += c;
+      continue;
+    }
+    sendable += '%';
+    sendable += digits[byte >> 4];
+    sendable += digits[byte & 0xF];
+  }
+  return sendable;
+}
+
 void c_curl_handle::init_library() {
   static std::once_flag done;
   std::call_once(done, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -28,7 +45,7 @@ c_curl_handle::c_curl_handle(const std::string& url, purpose use) : url_(url) {
     debug_log("libcurl: cannot create a request handle for " + url);
     return;
   }
-  curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle_, CURLOPT_URL, sendable_address(url).c_str());
   // Addresses come from service replies and pages: never let them reach local files.
   curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

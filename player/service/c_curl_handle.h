@@ -36,6 +36,13 @@ class c_curl_handle {
   // through a multi handle).
   void log_result(CURLcode result) const;
 
+  // The address as it goes on the wire: libcurl refuses blanks, control characters
+  // and DEL anywhere in an address, so exactly those bytes are percent-encoded (a
+  // session token kept with its trailing white space, a file name with a blank);
+  // every other byte, also those above 0x7F, which libcurl sends as they are, and any
+  // encoding already in the address, are left alone.
+  static std::string sendable_address(const std::string& url);
+
   // libcurl's global set-up, done once for the process before the first handle.
   static void init_library();
 

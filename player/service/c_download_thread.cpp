@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "common/interface_thread_call.h"
 #include "service/c_curl_handle.h"
@@ -109,6 +110,7 @@ bool c_download_thread::keep_going() const {
 }
 
 void c_download_thread::report_failure(const std::string& what) {
+  if (std::exchange(failure_reported_, true)) return;
   post_progress(job_.progress_window,
                 [what](i_download_progress& dialog) { dialog.download_failed(what); });
 }
@@ -119,7 +121,8 @@ void c_download_thread::finish() {
     if (!total_shown_) show_total();
     post_progress(job_.progress_window,
                   [](i_download_progress& dialog) { dialog.show_done_button(); });
-    if (percent_ >= finish_percent) {
+    // A download that failed to reach the disk has not finished, however much arrived.
+    if (percent_ >= finish_percent && !failure_reported_) {
       send_to_window<i_download_progress>(
           job_.progress_window, [](i_download_progress& dialog) { dialog.finish_download(); });
     }

@@ -43,4 +43,6 @@ class c_download_thread {
   std::int64_t done_ = 0;
   int percent_ = 0;
   bool total_shown_ = false;
+  // One fault, one box: a write that fails is often followed by a close that fails.
+  bool failure_reported_ = false;
 };

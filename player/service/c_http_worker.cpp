@@ -26,8 +26,7 @@ constexpr std::int32_t smallest_stream_size = 1024;
 constexpr auto list_fill_poll = std::chrono::milliseconds(11);
 
 // The size page's reply read as a C long; anything below 1024 (also no number) is 1024.
-std::int32_t announced_stream_size(const std::string& reply) {
-  const long size = std::strtol(reply.c_str(), nullptr, 10);
+std::int32_t announced_stream_size(long size) {
   if (size < smallest_stream_size) return smallest_stream_size;
   if (size > std::numeric_limits<std::int32_t>::max()) {
     return std::numeric_limits<std::int32_t>::max();
@@ -45,6 +44,15 @@ bool list_filled(const QPointer<QObject>& play_list) {
     filled = !resolved || *resolved != 0;
   });
   return filled;
+}
+
+// The owner of a window, looked up on the interface thread where it lives.
+QPointer<QObject> owner_of(const QPointer<QObject>& window) {
+  QPointer<QObject> owner;
+  c_interface_thread_relay::instance().send([&window, &owner] {
+    if (window) owner = window->parent();
+  });
+  return owner;
 }
 
 }  // namespace
@@ -112,11 +120,16 @@ void c_http_worker::serve_play_notice(const http_request& request) {
       });
 }
 
+// The stream first, then its size: the service may set what the size page reports when
+// the stream request arrives.
 void c_http_worker::serve_open_stream(const http_request& request) {
-  const auto size = announced_stream_size(c_http_client().http_get_text(request.url));
   const auto& context = request.stream;
+  if (context && context->stream) context->stream->open_on_worker(context->stream_url);
+  const long size = std::strtol(c_http_client().http_get_text(request.url).c_str(), nullptr, 10);
   if (!context) return;
-  if (context->stream) context->stream->open_on_worker(context->stream_url, size);
+  if (context->stream) {
+    context->stream->announce_size(announced_stream_size(size), size >= smallest_stream_size);
+  }
   post_to_window<i_stream_reply_window>(
       context->main_window, [](i_stream_reply_window& window) { window.on_stream_opened(); });
 }
@@ -129,6 +142,10 @@ void c_http_worker::serve_with_reply(const http_request& request, int message) {
       [message, &reply](i_server_reply_window& window) { window.on_server_reply(message, reply); });
 }
 
+// The list is the one the request names, or else the owner of the asking window, as a
+// request posted with only a window and a kind has always meant.
 void c_http_worker::wait_until_list_filled(const http_request& request) {
-  while (!list_filled(request.play_list)) std::this_thread::sleep_for(list_fill_poll);
+  const auto list = request.play_list ? request.play_list : owner_of(request.context);
+  while (!list_filled(list)) std::this_thread::sleep_for(list_fill_poll);
+  release_on_interface_thread(list);
 }

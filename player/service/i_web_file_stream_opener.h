@@ -16,7 +16,10 @@ class i_web_file_stream_opener {
   virtual ~i_web_file_stream_opener() = default;
 
   // Opens the HTTP connection to stream_url (the entry 7 composition) and keeps it for
-  // the reader's reads; size is what the size page announced, already raised to at
-  // least 1024 by the worker.
-  virtual void open_on_worker(const std::string& stream_url, std::int32_t size) = 0;
+  // the reader's reads; returns once the request has reached the service (its reply
+  // has begun), or has failed, so that the size request comes after it.
+  virtual void open_on_worker(const std::string& stream_url) = 0;
+  // What the size page announced, already raised to at least 1024 by the worker;
+  // from_reply is false when that page gave no size of 1024 or more.
+  virtual void announce_size(std::int32_t size, bool from_reply) = 0;
 };

@@ -96,6 +96,8 @@ TEST(media_library, serves_every_catalogue_track_whole_with_its_length) {
     EXPECT_EQ(reply->status, 200) << track.path;
     EXPECT_EQ(reply->get_header_value("Content-Length"), std::to_string(fs::file_size(file)));
     ASSERT_EQ(reply->body.size(), fs::file_size(file)) << track.path;
+    // Files that stand for what is not audio carry no header of their own.
+    if (track.kind == "empty" || track.kind == "text") continue;
     if (track.path.ends_with(".wma")) {
       // The ASF header object's identifier opens every WMA file.
       EXPECT_EQ(reply->body.substr(0, 4), std::string("\x30\x26\xB2\x75", 4)) << track.path;

@@ -38,7 +38,20 @@ std::string media_bytes(const std::string& relative) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(session_pages, play_notice_makes_the_track_current_for_size_and_stream) {
+std::string uuid_of(httplib::Client& client, const httplib::Headers& session) {
+  auto reply = client.Get("//web_software/get_user_uuid.aspx", session);
+  return reply ? reply->body : "";
+}
+
+// The stream page's query as the player composes it (values percent-encoded here,
+// since httplib sends the target as it is given).
+std::string stream_query(const std::string& file, const std::string& user_id,
+                         const std::string& uuid) {
+  return std::string(stream_page) + "?v_file_name=" + httplib::detail::encode_query_param(file) +
+         "&v_cmd=0&vuserid=" + user_id + "&vuuid=" + httplib::detail::encode_query_param(uuid);
+}
+
+TEST(session_pages, play_notice_makes_the_track_current_for_stream_and_then_size) {
   running_service service;
   httplib::Client client(service.base_url());
   const auto demo = session_headers(client, "demo", "demo");
@@ -50,16 +63,16 @@ TEST(session_pages, play_notice_makes_the_track_current_for_size_and_stream) {
   EXPECT_EQ(notice->body, "ok");
 
   const auto expected = media_bytes("sea/harbour_lights.mp3");
-  auto size = client.Get(size_page, demo);
-  ASSERT_TRUE(size);
-  EXPECT_EQ(size->body, std::to_string(expected.size()));
-
   auto stream =
-      client.Get(std::string(stream_page) + "?v_file_name=harbour_lights.mp3&v_cmd=0", demo);
+      client.Get(stream_query("harbour_lights.mp3", "10001", uuid_of(client, demo)), demo);
   ASSERT_TRUE(stream);
   EXPECT_EQ(stream->status, 200);
   EXPECT_EQ(stream->get_header_value("Content-Length"), std::to_string(expected.size()));
   EXPECT_EQ(stream->body, expected);
+
+  auto size = client.Get(size_page, demo);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->body, std::to_string(expected.size()));
 
   // Another user's session has no current file of its own yet.
   EXPECT_EQ(client.Get(size_page, lin)->body, "0");
@@ -86,6 +99,56 @@ TEST(session_pages, notices_without_session_or_known_track_change_nothing) {
     EXPECT_EQ(reply->body, "no") << c.query;
   }
   EXPECT_EQ(client.Get(size_page, demo)->body, "0");
+}
+
+TEST(session_pages, values_that_are_not_the_sessions_get_an_empty_reply_and_a_log_line) {
+  running_service service;
+  httplib::Client client(service.base_url());
+  const auto sea = session_headers(client, "sea", "sea2026");
+  const auto uuid = uuid_of(client, sea);
+  ASSERT_EQ(uuid.substr(32), " \r\n") << "this user's token keeps its trailing white space";
+
+  testing::internal::CaptureStderr();
+  auto wrong_user =
+      client.Get(std::string(notice_page) + "?v_file_name=morning_tide.mp3&v_user_id=10001", sea);
+  auto log = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(wrong_user);
+  EXPECT_EQ(wrong_user->body, "");
+  EXPECT_NE(log.find("refused: play notice with v_user_id \"10001\""), std::string::npos) << log;
+  ASSERT_EQ(
+      client.Get(std::string(notice_page) + "?v_file_name=morning_tide.mp3&v_user_id=10003", sea)
+          ->body,
+      "ok");
+
+  struct {
+    std::string query;
+    std::string logged;
+  } cases[] = {
+      {stream_query("harbour_lights.mp3", "10003", uuid), "v_file_name \"harbour_lights.mp3\""},
+      {stream_query("morning_tide.mp3", "7", uuid), "vuserid \"7\""},
+      {stream_query("morning_tide.mp3", "10003", uuid.substr(0, 32)), "vuuid \""},
+      {std::string(stream_page) + "?v_file_name=morning_tide.mp3&v_cmd=0&v_user_id=10003",
+       "vuserid"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    auto reply = client.Get(c.query, sea);
+    log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(reply) << c.query;
+    EXPECT_EQ(reply->get_header_value("Content-Length"), "0") << c.query;
+    EXPECT_EQ(reply->body, "") << c.query;
+    EXPECT_NE(log.find("refused: stream with " + c.logged), std::string::npos) << log;
+  }
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(client.Get(size_page, sea)->body, "0") << "no size before the stream is asked for";
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("asked before its stream"), std::string::npos) << log;
+
+  auto stream = client.Get(stream_query("morning_tide.mp3", "10003", uuid), sea);
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->body, media_bytes("sea/morning_tide.mp3"));
+  EXPECT_EQ(client.Get(size_page, sea)->body, std::to_string(stream->body.size()));
 }
 
 TEST(session_pages, uuid_page_answers_the_session_token_also_under_two_slashes) {

@@ -1,18 +1,22 @@
 // morvane-play URL: plays one track of the service the way the player does (play ->
 // message 1226 -> request 1001 -> message 1227 -> reader), for benchmarks and tries.
-// It signs in first, since the service streams only to a session.
+// It signs in first, since the service streams only to a session, and sends the
+// session's user id and uuid as the player does.
 //
-// Threads: the engine's owner calls come from the reader's thread and only store into
-// atomics and a mutex-guarded text; the main thread polls them from its event loop.
+// Threads: the engine's owner calls come from the reader's thread; they store into
+// atomics and a mutex-guarded text and queue the ending to the main thread's event
+// loop, which otherwise only wakes for the time display and the start limit.
 #include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 
+#include "playback/c_decoder_library.h"
 #include "playback/c_media_play_by_memory_stream.h"
 #include "playback/c_playback_window_relay.h"
 #include "playback/i_media_player_owner.h"
@@ -21,25 +25,33 @@
 #include "service/c_url_encoder.h"
 #include "service/http_post_error.h"
 #include "service/http_worker.h"
+#include "service/service_addresses.h"
 #include "service/service_hosts.h"
 
 namespace {
 
-constexpr int poll_ms = 100;
+constexpr int display_ms = 1000;
 constexpr int start_timeout_ms = 30000;
 
 class console_owner : public i_media_player_owner {
  public:
   void clear_loading() override { loading = false; }
   void show_error_box(const std::string& text) override {
-    std::lock_guard lock(mutex_);
-    error_ = text;
+    {
+      std::lock_guard lock(mutex_);
+      error_ = text;
+    }
+    track_over();
+  }
+  void track_over() override {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), over, Qt::QueuedConnection);
   }
   std::string error() {
     std::lock_guard lock(mutex_);
     return error_;
   }
   std::atomic<bool> loading{true};
+  std::function<void()> over;
 
  private:
   std::mutex mutex_;
@@ -50,8 +62,9 @@ int usage() {
   std::fprintf(stderr,
                "usage: morvane-play [--user NAME --password WORD] [--quiet] URL\n"
                "  Plays the service track at URL through the default sound device and exits\n"
-               "  when it has ended. The service is the URL's origin unless MORVANE_TOOL_BASE\n"
-               "  names another. Signs in as demo/demo unless told otherwise.\n");
+               "  when it has ended: 0 when it played, 1 when it could not be played.\n"
+               "  The service is the URL's origin unless MORVANE_TOOL_BASE names another.\n"
+               "  Signs in as demo/demo unless told otherwise.\n");
   return 2;
 }
 
@@ -80,6 +93,16 @@ bool sign_in(const std::string& user, const std::string& password) {
   return !c_cookie_store::instance().cookie_lines().empty();
 }
 
+// The user id as the service's start page shows it to the player's browser.
+std::string signed_in_user_id() {
+  const auto page = c_http_client().http_get_text(service_tool_base() + "/web_client/default.aspx");
+  const std::string marker = "<p id=\"user_id\">";
+  const auto at = page.find(marker);
+  if (at == std::string::npos) return "";
+  const auto begin = at + marker.size();
+  return page.substr(begin, page.find('<', begin) - begin);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,48 +125,48 @@ int main(int argc, char** argv) {
   }
   if (url.empty()) return usage();
   use_origin_of(url);
+  // The decoder loads while the service is asked for the session.
+  c_decoder_library::instance().preload();
 
   if (!sign_in(user, password)) {
     std::fprintf(stderr, "morvane-play: signing in as %s failed\n", user.c_str());
     return 1;
   }
   start_http_worker();
-
+  // The uuid is kept exactly as the service sent it, trailing white space and all.
+  c_playback_window_relay relay(signed_in_user_id(),
+                                c_http_client().http_get_text(user_uuid_address()));
   console_owner owner;
-  c_playback_window_relay relay("0", "");
   c_media_play_by_memory_stream engine(relay);
   relay.set_engine(&engine);
   engine.init(&owner);
-  engine.play(url);
 
-  int exit_code = 0;
-  int waited_ms = 0;
-  int printed_second = -1;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    waited_ms += poll_ms;
-    if (auto error = owner.error(); !error.empty()) {
-      std::fprintf(stderr, "morvane-play: %s\n", error.c_str());
-      exit_code = 1;
-    } else if (engine.ended_text() == "1") {
-      exit_code = 0;
-    } else if (owner.loading && waited_ms >= start_timeout_ms) {
-      std::fprintf(stderr, "morvane-play: the track did not start\n");
-      exit_code = 3;
-    } else {
-      if (!quiet && waited_ms / 1000 != printed_second) {
-        printed_second = waited_ms / 1000;
-        std::string text;
-        std::uint64_t position = 0, duration = 0;
-        engine.get_time_info(text, position, duration);
-        std::fprintf(stderr, "\r%s", text.c_str());
-      }
-      return;
-    }
+  auto finish = [&](int code, const char* message) {
+    if (message) std::fprintf(stderr, "%smorvane-play: %s\n", quiet ? "" : "\n", message);
     engine.stop();
-    if (!quiet) std::fprintf(stderr, "\n");
-    app.exit(exit_code);
+    if (!quiet && !message) std::fprintf(stderr, "\n");
+    app.exit(code);
+  };
+  owner.over = [&] {
+    if (auto error = owner.error(); !error.empty()) {
+      finish(1, error.c_str());
+    } else if (engine.unplayable()) {
+      finish(1, "not a playable track");
+    } else if (engine.ended_text() == "1") {
+      finish(0, nullptr);
+    }
+  };
+  QTimer::singleShot(start_timeout_ms, &app, [&] {
+    if (owner.loading) finish(3, "the track did not start");
   });
-  poll.start(poll_ms);
+  QTimer display;
+  QObject::connect(&display, &QTimer::timeout, [&] {
+    std::string text;
+    std::uint64_t position = 0, duration = 0;
+    engine.get_time_info(text, position, duration);
+    std::fprintf(stderr, "\r%s", text.c_str());
+  });
+  if (!quiet) display.start(display_ms);
+  engine.play(url);
   return app.exec();
 }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "playback/c_media_play_by_memory_stream.h"
 #include "playback/c_playback_window_relay.h"
 #include "playback/i_media_player_owner.h"
+#include "playback/media_time_text.h"
 #include "service/c_cookie_store.h"
 #include "service/c_http_client.h"
 #include "service/http_worker.h"
@@ -136,21 +139,35 @@ class engine_test : public testing::Test {
     ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr)
         << "PULSE_SERVER is not set: run the tests through ctest, which starts the sound server";
     service_.point_player_here();
+    start_http_worker();
+    sign_in("demo", "demo", "10001");
+  }
+  void TearDown() override { engine_->stop(); }
+
+  // Signs in as the user and makes a fresh engine that sends the session's user id and
+  // uuid (kept as the service sent it) with its requests.
+  void sign_in(const std::string& name, const std::string& password, const std::string& id) {
+    if (engine_) engine_->stop();
+    engine_.reset();
     c_cookie_store::instance().clear();
     c_http_client().http_post_form(service_.base_url() + "/web_client/login.aspx",
-                                   "v_user_name=demo&v_password=demo");
-    start_http_worker();
-    relay_.set_engine(&engine_);
-    engine_.init(&owner_);
+                                   "v_user_name=" + name + "&v_password=" + password);
+    uuid_ =
+        c_http_client().http_get_text(service_.base_url() + "//web_software/get_user_uuid.aspx");
+    relay_ = std::make_unique<c_playback_window_relay>(id, uuid_);
+    engine_ = std::make_unique<c_media_play_by_memory_stream>(*relay_);
+    relay_->set_engine(engine_.get());
+    engine_->init(&owner_);
   }
-  void TearDown() override { engine_.stop(); }
 
-  void play(const std::string& track) { engine_.play(service_.base_url() + "/media.lib/" + track); }
+  void play(const std::string& track) {
+    engine_->play(service_.base_url() + "/media.lib/" + track);
+  }
   bool wait_for_start(int timeout_ms = 15000) {
     return wait_until([this] { return owner_.loading == 0; }, timeout_ms);
   }
   bool wait_for_end(int timeout_ms) {
-    return wait_until([this] { return engine_.ended_text() == "1"; }, timeout_ms);
+    return wait_until([this] { return engine_->ended_text() == "1"; }, timeout_ms);
   }
   void pump_for(int ms) {
     wait_until([] { return false; }, ms);
@@ -158,14 +175,21 @@ class engine_test : public testing::Test {
   std::uint64_t position() {
     std::string text;
     std::uint64_t at = 0, length = 0;
-    engine_.get_time_info(text, at, length);
+    engine_->get_time_info(text, at, length);
     return at;
+  }
+  std::uint64_t duration() {
+    std::string text;
+    std::uint64_t at = 0, length = 0;
+    engine_->get_time_info(text, at, length);
+    return length;
   }
 
   running_service service_;
-  c_playback_window_relay relay_{"7", "test-uuid"};
-  c_media_play_by_memory_stream engine_{relay_};
+  std::string uuid_;
   recording_owner owner_;
+  std::unique_ptr<c_playback_window_relay> relay_;
+  std::unique_ptr<c_media_play_by_memory_stream> engine_;
 };
 
 TEST_F(engine_test, wma_and_mp3_tracks_come_out_of_the_sound_server_as_decoded) {
@@ -180,11 +204,14 @@ TEST_F(engine_test, wma_and_mp3_tracks_come_out_of_the_sound_server_as_decoded) 
     ASSERT_TRUE(wait_for_end(40000)) << "the track did not end";
     std::string text;
     std::uint64_t at = 0, length = 0;
-    engine_.get_time_info(text, at, length);
+    engine_->get_time_info(text, at, length);
     EXPECT_EQ(length / 10'000'000, 20u) << "duration from the header";
-    EXPECT_EQ(text, "00:19 / 00:20 ");
-    engine_.stop();
-    EXPECT_EQ(engine_.ended_text(), "0") << "stop resets ended";
+    // By the end the whole track has been heard, give or take the last few ms.
+    EXPECT_NEAR(double(at) / 1e7, 20.0, 0.3);
+    EXPECT_EQ(text, media_time_text(at, length));
+    EXPECT_TRUE(text.ends_with(" / 00:20 ")) << text;
+    engine_->stop();
+    EXPECT_EQ(engine_->ended_text(), "0") << "stop resets ended";
     auto heard = recording.finish();
 
     auto heard_sound = audible_extent(heard, 1000);
@@ -214,25 +241,25 @@ TEST_F(engine_test, volume_mute_and_pause_act_on_what_comes_out) {
   play("sea/harbour_lights.mp3");
   ASSERT_TRUE(wait_for_start());
   pump_for(2000);
-  engine_.set_volume(50);
-  EXPECT_EQ(engine_.wave_out().get_volume(), 0x7FFF7FFFu);
+  engine_->set_volume(50);
+  EXPECT_EQ(engine_->wave_out().get_volume(), 0x7FFF7FFFu);
   pump_for(1500);
-  engine_.set_volume(25);
+  engine_->set_volume(25);
   pump_for(1500);
-  engine_.set_volume(100);
-  engine_.mute(true);
-  EXPECT_EQ(engine_.wave_out().get_volume(), 0u);
+  engine_->set_volume(100);
+  engine_->mute(true);
+  EXPECT_EQ(engine_->wave_out().get_volume(), 0u);
   pump_for(1000);
-  engine_.mute(false);
-  EXPECT_EQ(engine_.wave_out().get_volume(), 0xFFFFFFFFu) << "unmute restores";
+  engine_->mute(false);
+  EXPECT_EQ(engine_->wave_out().get_volume(), 0xFFFFFFFFu) << "unmute restores";
   pump_for(1500);
   auto before_pause = position();
-  engine_.pause();
+  engine_->pause();
   pump_for(1000);
   EXPECT_LT(position() - before_pause, 10'000'000u) << "no samples beyond the lead while paused";
-  engine_.resume();
+  engine_->resume();
   pump_for(2000);
-  engine_.stop();
+  engine_->stop();
   auto levels = window_levels(recording.finish());
 
   double full = *std::max_element(levels.begin(), levels.end());
@@ -269,11 +296,11 @@ TEST_F(engine_test, a_pause_leaves_a_silence_of_its_length_and_loses_nothing) {
   play("hill/short_bell.mp3");
   ASSERT_TRUE(wait_for_start());
   pump_for(1200);
-  engine_.pause();
+  engine_->pause();
   pump_for(1000);
-  engine_.resume();
+  engine_->resume();
   ASSERT_TRUE(wait_for_end(15000));
-  engine_.stop();
+  engine_->stop();
   auto levels = window_levels(recording.finish());
   double full = *std::max_element(levels.begin(), levels.end());
   ASSERT_GT(full, 1000) << "nothing came out";
@@ -286,42 +313,61 @@ TEST_F(engine_test, a_pause_leaves_a_silence_of_its_length_and_loses_nothing) {
   EXPECT_NEAR(silent * 0.05, 1.0, 0.2) << "and a silence as long as the pause";
 }
 
-TEST_F(engine_test, volume_values_and_stop_while_paused_frees_every_buffer) {
-  engine_.set_volume(81);
-  engine_.pause();
-  engine_.resume();
-  EXPECT_EQ(engine_.wave_out().get_volume(), 0xFFFFFFFFu) << "no output, nothing changes";
+TEST_F(engine_test, volume_values_carry_to_the_next_track_and_stop_while_paused_drops_all) {
+  engine_->set_volume(81);
+  engine_->pause();
+  engine_->resume();
+  EXPECT_FALSE(engine_->wave_out().is_open());
   play("hill/mountain_echo.wma");
   ASSERT_TRUE(wait_for_start());
+  EXPECT_EQ(engine_->wave_out().get_volume(), 0xCF5BCF5Bu)
+      << "a level set before the track applies as its output opens";
   struct {
     int percent;
     std::uint32_t volume;
   } rows[] = {{100, 0xFFFFFFFFu}, {81, 0xCF5BCF5Bu}, {50, 0x7FFF7FFFu}, {0, 0u}};
   for (auto [percent, volume] : rows) {
-    engine_.set_volume(percent);
-    EXPECT_EQ(engine_.wave_out().get_volume(), volume) << percent;
+    engine_->set_volume(percent);
+    EXPECT_EQ(engine_->wave_out().get_volume(), volume) << percent;
   }
   pump_for(1000);
-  engine_.pause();
-  EXPECT_GT(engine_.wave_out().buffers_outstanding(), 0u) << "the lead is queued while paused";
-  engine_.stop();
-  EXPECT_EQ(engine_.wave_out().buffers_outstanding(), 0u);
-  EXPECT_FALSE(engine_.wave_out().buffer_thread_running());
-  EXPECT_FALSE(engine_.wave_out().is_open());
+  engine_->pause();
+  EXPECT_GT(engine_->wave_out().queued_bytes(), 0u) << "what was decoded ahead is queued";
+  engine_->stop();
+  EXPECT_EQ(engine_->wave_out().queued_bytes(), 0u);
+  EXPECT_FALSE(engine_->wave_out().is_open());
 
   owner_.loading = 1;
   play("hill/short_bell.mp3");
   ASSERT_TRUE(wait_for_start());
-  EXPECT_EQ(engine_.wave_out().get_volume(), 0xFFFFFFFFu) << "the next track starts at full";
+  EXPECT_EQ(engine_->wave_out().get_volume(), 0u) << "the next track keeps the level";
+}
+
+TEST_F(engine_test, a_mute_pressed_while_the_track_loads_holds_and_unmute_restores_the_level) {
+  sink_recording recording("mute_while_loading");
+  engine_->set_volume(50);
+  play("hill/short_bell.mp3");
+  engine_->mute(true);
+  ASSERT_TRUE(wait_for_start());
+  EXPECT_EQ(engine_->wave_out().get_volume(), 0u);
+  pump_for(1000);
+  engine_->mute(false);
+  EXPECT_EQ(engine_->wave_out().get_volume(), 0x7FFF7FFFu);
+  ASSERT_TRUE(wait_for_end(15000));
+  engine_->stop();
+  auto levels = window_levels(recording.finish());
+  auto loud = std::count_if(levels.begin(), levels.end(), [](double level) { return level > 300; });
+  // About 1 s of the 3 s track was muted.
+  EXPECT_NEAR(loud * 0.05, 2.0, 0.3);
 }
 
 TEST_F(engine_test, a_stop_before_the_play_notice_returns_keeps_the_track_stopped) {
   play("hill/short_bell.mp3");
-  engine_.stop();
+  engine_->stop();
   // Time enough for the worker to answer the notice and, were it taken, open the stream.
   pump_for(3000);
   EXPECT_EQ(owner_.loading, 1) << "the stopped track started";
-  EXPECT_FALSE(engine_.wave_out().is_open());
+  EXPECT_FALSE(engine_->wave_out().is_open());
 
   play("hill/short_bell.mp3");
   EXPECT_TRUE(wait_for_start()) << "the next play was refused";
@@ -332,7 +378,7 @@ TEST_F(engine_test, a_cut_connection_ends_the_track_and_a_stall_does_not) {
   play("sea/morning_tide.wma");
   ASSERT_TRUE(wait_for_start());
   EXPECT_TRUE(wait_for_end(20000)) << "a cut connection ends the track";
-  engine_.stop();
+  engine_->stop();
   service_.switches().cut_after = -1;
 
   service_.switches().stall_seconds = 5;
@@ -341,7 +387,7 @@ TEST_F(engine_test, a_cut_connection_ends_the_track_and_a_stall_does_not) {
   play("sea/morning_tide.mp3");
   ASSERT_TRUE(wait_for_start());
   pump_for(8000);
-  EXPECT_EQ(engine_.ended_text(), "0") << "a 5 s stall does not end the track";
+  EXPECT_EQ(engine_->ended_text(), "0") << "a 5 s stall does not end the track";
   auto during = position();
   pump_for(2000);
   EXPECT_GT(position(), during) << "playback goes on once data comes again";
@@ -351,25 +397,26 @@ TEST_F(engine_test, odd_files_never_crash_and_stop_returns_from_a_blocked_read) 
   play("odd/silent_film.wma");
   pump_for(3000);
   EXPECT_EQ(owner_.loading, 1) << "a file without audio stays loading";
-  EXPECT_EQ(engine_.ended_text(), "0");
-  EXPECT_FALSE(engine_.wave_out().is_open());
-  engine_.stop();
+  EXPECT_EQ(engine_->ended_text(), "0");
+  EXPECT_FALSE(engine_->wave_out().is_open());
+  engine_->stop();
 
   owner_.loading = 1;
   play("odd/broken_record.wma");
-  wait_for_end(15000);
-  EXPECT_TRUE(engine_.ended_text() == "1" || owner_.loading == 1)
-      << "a corrupt track ends or stays loading";
-  engine_.stop();
+  // Its head decodes, so it starts; the noise after it ends it like a reader error.
+  EXPECT_TRUE(wait_for_start());
+  EXPECT_TRUE(wait_for_end(15000)) << "a corrupt track ends";
+  EXPECT_FALSE(engine_->unplayable());
+  engine_->stop();
 
   service_.switches().stall_seconds = 120;
   service_.switches().stall_at = 50000;
   play("sea/morning_tide.wma");
   pump_for(3000);
   auto before = std::chrono::steady_clock::now();
-  engine_.stop();
+  engine_->stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "stop does not wait for the stall";
-  EXPECT_EQ(engine_.ended_text(), "0");
+  EXPECT_EQ(engine_->ended_text(), "0");
 }
 
 TEST_F(engine_test, no_sound_server_shows_the_device_box_logs_why_and_stays_loading) {
@@ -383,12 +430,194 @@ TEST_F(engine_test, no_sound_server_shows_the_device_box_logs_why_and_stays_load
   ASSERT_TRUE(boxed);
   EXPECT_EQ(owner_.boxes().front(), "no device driver present ");
   EXPECT_EQ(owner_.loading, 1);
-  EXPECT_EQ(engine_.ended_text(), "0");
+  EXPECT_EQ(engine_->ended_text(), "0");
   // The sound server's own reason follows the prefix.
   const std::string prefix = "libpulse: cannot open the wave output: ";
   const auto at = log.find(prefix);
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_NE(log[at + prefix.size()], '\n') << log;
+}
+
+// The sound server of the tests, stopped (SIGSTOP) while it lives: it still accepts
+// connections but answers nothing.
+class frozen_sound_server {
+ public:
+  frozen_sound_server() {
+    std::string socket = std::getenv("PULSE_SERVER");
+    auto dir = fs::path(socket.substr(socket.find(':') + 1)).parent_path();
+    std::ifstream in(dir / "pulse" / "pid");
+    in >> pid_;
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+  }
+  ~frozen_sound_server() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+  }
+  bool frozen() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+template <typename Call>
+std::chrono::milliseconds time_of(Call call) {
+  auto before = std::chrono::steady_clock::now();
+  call();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               before);
+}
+
+TEST_F(engine_test, a_change_of_channels_or_rate_part_way_is_converted_and_heard_to_the_end) {
+  for (std::string track :
+       {"odd/stereo_then_mono.mp3", "odd/mono_then_stereo.mp3", "odd/rate_change.mp3"}) {
+    SCOPED_TRACE(track);
+    owner_.loading = 1;
+    sink_recording recording(fs::path(track).stem().string());
+    play(track);
+    ASSERT_TRUE(wait_for_start());
+    ASSERT_TRUE(wait_for_end(20000)) << "the track ends";
+    engine_->stop();
+    auto levels = window_levels(recording.finish());
+    auto loud =
+        std::count_if(levels.begin(), levels.end(), [](double level) { return level > 1000; });
+    EXPECT_NEAR(loud * 0.05, 4.0, 0.2) << "both halves of the 4 s track are heard";
+  }
+}
+
+TEST_F(engine_test, a_file_name_with_a_blank_and_a_uuid_with_trailing_white_space_play) {
+  sign_in("sea", "sea2026", "10003");
+  ASSERT_EQ(uuid_.substr(32), " \r\n");
+  sink_recording recording("spaced");
+  play("odd/short bell.mp3");
+  ASSERT_TRUE(wait_for_start()) << "the stream was never requested";
+  ASSERT_TRUE(wait_for_end(15000));
+  engine_->stop();
+  auto heard = recording.finish();
+  auto extent = audible_extent(heard, 1000);
+  EXPECT_NEAR(double(extent.end - extent.begin) / rate, 3.0, 0.05);
+}
+
+TEST_F(engine_test, short_tracks_and_the_end_of_a_track_are_heard_whole) {
+  for (std::string track : {"tiny/blip_50ms.mp3", "tiny/blip_150ms.mp3", "tiny/blip_350ms.mp3",
+                            "hill/short_bell.mp3"}) {
+    SCOPED_TRACE(track);
+    owner_.loading = 1;
+    auto expected = reference_pcm(track);
+    sink_recording recording(fs::path(track).stem().string());
+    play(track);
+    ASSERT_TRUE(wait_for_start());
+    ASSERT_TRUE(wait_for_end(15000));
+    engine_->stop();
+    auto heard = recording.finish();
+    auto heard_sound = audible_extent(heard, 1000);
+    auto expected_sound = audible_extent(expected, 1000);
+    ASSERT_GT(heard_sound.end, heard_sound.begin) << "nothing came out";
+    // The last 200 ms included: the heard sound is as long as the decoded one.
+    EXPECT_NEAR(double(heard_sound.end - heard_sound.begin) / rate,
+                double(expected_sound.end - expected_sound.begin) / rate, 0.02);
+  }
+}
+
+TEST_F(engine_test, the_time_is_what_has_been_heard_and_stands_still_while_paused) {
+  sink_recording recording("heard_time");
+  play("sea/harbour_lights.mp3");
+  ASSERT_TRUE(wait_for_start());
+  pump_for(3000);
+  engine_->pause();
+  const auto paused_at = position();
+  pump_for(1000);
+  EXPECT_NEAR(double(position()), double(paused_at), 200'000.0) << "pause holds the time";
+  engine_->stop();
+  auto heard = recording.finish();
+  auto extent = audible_extent(heard, 1000);
+  ASSERT_GT(extent.end, extent.begin);
+  EXPECT_NEAR(double(extent.end - extent.begin) / rate, double(paused_at) / 1e7, 0.15)
+      << "the time shown when paused is the sound that came out";
+}
+
+TEST_F(engine_test,
+       a_frozen_sound_server_never_holds_the_controls_and_a_killed_stream_ends_the_track) {
+  play("sea/harbour_lights.mp3");
+  ASSERT_TRUE(wait_for_start());
+  pump_for(500);
+  {
+    frozen_sound_server frozen;
+    ASSERT_TRUE(frozen.frozen());
+    EXPECT_LT(time_of([this] { engine_->pause(); }), 500ms);
+    EXPECT_LT(time_of([this] { engine_->set_volume(40); }), 500ms);
+    EXPECT_LT(time_of([this] { engine_->mute(true); }), 500ms);
+    EXPECT_LT(time_of([this] { engine_->resume(); }), 500ms);
+    EXPECT_LT(time_of([this] { engine_->stop(); }), 2000ms);
+
+    owner_.loading = 1;
+    play("hill/short_bell.mp3");
+    EXPECT_TRUE(wait_until([this] { return !owner_.boxes().empty(); },
+                           int(c_wave_out::open_limit.count()) + 10000))
+        << "an output that cannot open in time is reported";
+    EXPECT_LT(time_of([this] { engine_->stop(); }), 2000ms);
+  }
+  ASSERT_EQ(owner_.boxes().size(), 1u);
+  EXPECT_EQ(owner_.boxes().front(), "no device driver present ");
+
+  owner_.loading = 1;
+  engine_->mute(false);
+  play("sea/harbour_lights.mp3");
+  ASSERT_TRUE(wait_for_start());
+  pump_for(500);
+  // Taking the sink away kills the stream playing on it; the sink is then put back.
+  spawned_process killer({"sh", "-c",
+                          "pactl unload-module module-null-sink && pactl load-module "
+                          "module-null-sink sink_name=morvane_test rate=44100 channels=2 && "
+                          "pactl set-default-sink morvane_test"},
+                         output_dir / "kill_sink.txt");
+  EXPECT_EQ(killer.wait(10000), 0) << killer.output();
+  EXPECT_TRUE(wait_for_end(5000)) << "a stream the server dropped ends the track";
+  EXPECT_FALSE(engine_->wave_out().is_open() && engine_->wave_out().queued_bytes() > 1'000'000)
+      << "nothing piles up";
+}
+
+TEST_F(engine_test, play_after_a_track_ended_on_its_own_starts_the_next_without_a_stop) {
+  play("tiny/blip_350ms.mp3");
+  ASSERT_TRUE(wait_for_start());
+  ASSERT_TRUE(wait_for_end(15000));
+  owner_.loading = 1;
+  play("hill/short_bell.mp3");
+  EXPECT_TRUE(wait_for_start()) << "the next track was ignored";
+  engine_->stop();
+}
+
+TEST_F(engine_test, a_length_is_estimated_only_from_a_size_the_service_gave) {
+  // The joined track carries no length of its own.
+  play("odd/stereo_then_mono.mp3");
+  ASSERT_TRUE(wait_for_start());
+  EXPECT_NEAR(double(duration()) / 1e7, 4.0, 0.2) << "estimated from the announced size";
+  engine_->stop();
+
+  service_.switches().no_size = true;
+  owner_.loading = 1;
+  play("odd/stereo_then_mono.mp3");
+  ASSERT_TRUE(wait_for_start());
+  EXPECT_EQ(duration(), 0u) << "no size, no length";
+  engine_->stop();
+  service_.switches().no_size = false;
+}
+
+TEST_F(engine_test, the_command_line_player_says_when_a_file_is_not_a_track) {
+  const std::string program = fs::path(MORVANE_APP_DIR) / "morvane-play";
+  for (std::string track : {"odd/empty.mp3", "odd/notes.mp3", "odd/header_only.mp3",
+                            "odd/silent_film.wma", "tiny/blip_150ms.mp3"}) {
+    SCOPED_TRACE(track);
+    const bool playable = track.starts_with("tiny/");
+    spawned_process player({program, "--quiet", service_.base_url() + "/media.lib/" + track},
+                           output_dir / "morvane_play.txt");
+    const int code = player.wait(30000);
+    if (playable) {
+      EXPECT_EQ(code, 0) << player.output();
+    } else {
+      EXPECT_EQ(code, 1) << player.output();
+      EXPECT_NE(player.output().find("morvane-play: not a playable track"), std::string::npos)
+          << player.output();
+    }
+  }
 }
 
 }  // namespace

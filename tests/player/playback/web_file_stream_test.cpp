@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "playback/c_web_file_stream.h"
+#include "service/c_cookie_store.h"
+#include "service/c_http_client.h"
 #include "support/running_service.h"
 
 namespace {
@@ -23,19 +25,33 @@ std::string file_bytes(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Reads return what has arrived; only an empty read means the end.
 std::string read_all(c_web_file_stream& stream, std::size_t piece) {
   std::string out;
   std::vector<char> buffer(piece);
   for (;;) {
     auto got = stream.read(buffer.data(), buffer.size());
+    if (got == 0) return out;
     out.append(buffer.data(), got);
-    if (got < buffer.size()) return out;
   }
+}
+
+std::string read_exactly(c_web_file_stream& stream, std::size_t count) {
+  std::string out(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    auto got = stream.read(out.data() + done, count - done);
+    if (got == 0) break;
+    done += got;
+  }
+  out.resize(done);
+  return out;
 }
 
 void open_track(c_web_file_stream& stream, const std::string& url, std::int32_t size) {
   stream.open(url);
-  stream.open_on_worker(url, size);
+  stream.open_on_worker(url);
+  stream.announce_size(size, true);
 }
 
 TEST(web_file_stream, reads_a_whole_track_through_a_small_buffer_then_short_reads) {
@@ -86,8 +102,7 @@ TEST(web_file_stream, stream_operations_answer_as_a_forward_only_stream) {
 
   auto expected = file_bytes(media / "hill/short_bell.mp3");
   open_track(stream, service.base_url() + "/media.lib/hill/short_bell.mp3", 4000);
-  std::string head(100, '\0');
-  ASSERT_EQ(stream.read(head.data(), head.size()), head.size());
+  const auto head = read_exactly(stream, 100);
   struct {
     int origin;
     stream_result result;
@@ -97,8 +112,7 @@ TEST(web_file_stream, stream_operations_answer_as_a_forward_only_stream) {
                {3, stream_result::invalid_argument},
                {-1, stream_result::invalid_argument}};
   for (auto [origin, result] : seeks) EXPECT_EQ(stream.seek(12345, origin), result) << origin;
-  std::string next(100, '\0');
-  ASSERT_EQ(stream.read(next.data(), next.size()), next.size());
+  const auto next = read_exactly(stream, 100);
   EXPECT_EQ(head + next, expected.substr(0, 200)) << "seeking did not move the stream";
   EXPECT_EQ(stream.write("x", 1), stream_result::not_implemented);
 
@@ -112,8 +126,7 @@ TEST(web_file_stream, close_returns_at_once_from_a_read_blocked_in_a_stall) {
   c_web_file_stream stream;
   open_track(stream, service.base_url() + "/media.lib/sea/morning_tide.wma?stall=60&stall_at=1000",
              346144);
-  std::string head(1000, '\0');
-  ASSERT_EQ(stream.read(head.data(), head.size()), head.size());
+  ASSERT_EQ(read_exactly(stream, 1000).size(), 1000u);
   auto blocked = std::async(std::launch::async, [&stream] {
     char byte;
     return stream.read(&byte, 1);
@@ -132,10 +145,10 @@ TEST(web_file_stream, a_worker_that_comes_after_the_stop_opens_nothing) {
   auto url = service.base_url() + "/media.lib/hill/short_bell.mp3";
   stream.open(url);
   stream.close();
-  stream.open_on_worker(url, 48945);
+  stream.open_on_worker(url);
   EXPECT_FALSE(stream.is_open());
   stream.open(url);
-  stream.open_on_worker(url + "?other", 48945);
+  stream.open_on_worker(url + "?other");
   EXPECT_FALSE(stream.is_open()) << "a stale request for another address is ignored";
 
   // A track opened over one still streaming replaces it.
@@ -144,6 +157,56 @@ TEST(web_file_stream, a_worker_that_comes_after_the_stop_opens_nothing) {
   ASSERT_EQ(stream.read(&byte, 1), 1u);
   open_track(stream, url, 48945);
   EXPECT_EQ(read_all(stream, 4096), file_bytes(media / "hill/short_bell.mp3"));
+}
+
+TEST(web_file_stream, a_read_returns_what_has_arrived_without_waiting_for_the_rest) {
+  running_service service;
+  c_web_file_stream stream;
+  // The service sends the first 1000 bytes and then nothing for 30 s.
+  open_track(stream, service.base_url() + "/media.lib/sea/morning_tide.mp3?stall=30&stall_at=1000",
+             346144);
+  std::vector<char> buffer(32 * 1024);
+  auto got = std::async(std::launch::async,
+                        [&stream, &buffer] { return stream.read(buffer.data(), buffer.size()); });
+  ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "the read waits for a full buffer";
+  const auto count = got.get();
+  EXPECT_GT(count, 0u);
+  EXPECT_LE(count, 1000u);
+  EXPECT_EQ(std::string(buffer.data(), count),
+            file_bytes(media / "sea/morning_tide.mp3").substr(0, count));
+  stream.close();
+}
+
+TEST(web_file_stream, opening_returns_once_the_service_has_the_request_and_a_size_may_be_absent) {
+  running_service service;
+  c_cookie_store::instance().clear();
+  c_http_client().http_post_form(service.base_url() + "/web_client/login.aspx",
+                                 "v_user_name=demo&v_password=demo");
+  c_http_client http;
+  const auto uuid = http.http_get_text(service.base_url() + "//web_software/get_user_uuid.aspx");
+  http.http_get_text(service.base_url() +
+                     "/web_software/media_player_current_play_file.aspx?v_file_name="
+                     "harbour_lights.mp3&v_user_id=10001");
+  const auto url = service.base_url() +
+                   "/web_software/media_player_current_play_file_redirect.aspx?v_file_name="
+                   "harbour_lights.mp3&v_cmd=0&vuserid=10001&vuuid=" +
+                   uuid;
+  c_web_file_stream stream;
+  stream.open(url);
+  stream.open_on_worker(url);
+  // The size page answers only after the stream request has arrived.
+  EXPECT_EQ(
+      http.http_get_text(service.base_url() + "/web_software/get_music_file_size.aspx?v_cmd=0"),
+      std::to_string(fs::file_size(media / "sea/harbour_lights.mp3")));
+  EXPECT_FALSE(stream.size_announced()) << "until the worker announces one";
+  stream.announce_size(1024, false);
+  EXPECT_FALSE(stream.size_announced());
+  EXPECT_EQ(stream.size(), 1024);
+  stream.announce_size(960932, true);
+  EXPECT_TRUE(stream.size_announced());
+  EXPECT_EQ(read_all(stream, 65536), file_bytes(media / "sea/harbour_lights.mp3"));
+  stream.close();
 }
 
 }  // namespace

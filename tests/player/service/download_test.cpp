@@ -184,16 +184,20 @@ TEST_F(download, stopping_keeps_the_part_read_so_far) {
 TEST_F(download, a_file_that_cannot_be_created_or_written_is_reported_to_the_dialog) {
   struct {
     std::string path;
+    std::size_t size;
     std::string failure_starts;
     bool total_shown;
   } cases[] = {
-      {target("no-such-folder/track.mp3"), "无法创建文件 ", false},
-      // A device that refuses every write: the disk-full case.
-      {"/dev/full", "无法写入文件 ", true},
+      {target("no-such-folder/track.mp3"), 100000, "无法创建文件 ", false},
+      // A device that refuses every write: the disk-full case, with writes that fail
+      // at once, and with a file small enough to fail only as it is closed (all of it
+      // was taken, so the percent reached 100, yet the download failed: no 1422).
+      {"/dev/full", 100000, "无法写入文件 ", true},
+      {"/dev/full", 1000, "无法写入文件 ", true},
   };
   for (const auto& c : cases) {
     recording_dialog dialog;
-    run_with_dialog(dialog, bytes_url(100000), c.path);
+    run_with_dialog(dialog, bytes_url(c.size), c.path);
     ASSERT_EQ(dialog.failures.size(), 1u) << c.path;
     EXPECT_TRUE(dialog.failures[0].starts_with(c.failure_starts + c.path)) << dialog.failures[0];
     EXPECT_EQ(dialog.total_texts.empty(), !c.total_shown) << c.path;

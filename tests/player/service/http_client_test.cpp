@@ -71,6 +71,22 @@ TEST_F(http_client, text_get_reads_what_the_content_length_announces) {
   for (const auto& c : cases) EXPECT_EQ(reply(c.body, c.switches), c.expected) << c.name;
 }
 
+TEST_F(http_client, blanks_and_control_bytes_are_encoded_and_every_other_byte_goes_as_it_is) {
+  struct {
+    std::string composed;
+    std::string on_the_wire;
+  } cases[] = {
+      {"/test/target?v_file_name=short bell.mp3&v_user_id=7",
+       "/test/target?v_file_name=short%20bell.mp3&v_user_id=7"},
+      {"/test/target?vuuid=5f3a \r\n", "/test/target?vuuid=5f3a%20%0D%0A"},
+      {"/test/target?a=\t\x01\x7F|", "/test/target?a=%09%01%7F|"},
+      {"/test/target?a=%41{}^`\"<>&b=\xE4\xB8\xAD", "/test/target?a=%41{}^`\"<>&b=\xE4\xB8\xAD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(client.http_get_text(service.base_url() + c.composed), c.on_the_wire) << c.composed;
+  }
+}
+
 TEST_F(http_client, status_is_not_examined_and_failures_read_as_empty) {
   // The stream page answers 404 with a body when the session has no current file.
   EXPECT_EQ(client.http_get_text(

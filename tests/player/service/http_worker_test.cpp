@@ -78,16 +78,29 @@ class filling_list : public QObject, public i_play_list_fill_state {
 };
 
 // Test double for the web file stream, which the playback subsystem builds: records
-// what the worker hands it and on which thread.
+// what the worker hands it and on which thread. Opening requests the address whole,
+// so the service has the stream request when the call returns, as it has when the
+// real stream's open returns; an address outside the service is only recorded.
 class recording_stream : public i_web_file_stream_opener {
  public:
-  void open_on_worker(const std::string& stream_url, std::int32_t size) override {
+  void open_on_worker(const std::string& stream_url) override {
     url = stream_url;
-    announced = size;
     on_worker = QThread::currentThread() != qApp->thread();
+    if (stream_url.starts_with("http://127.0.0.1")) {
+      // The text ends at the track's first zero byte; that something came is enough.
+      streamed = !c_http_client().http_get_text(stream_url).empty();
+    }
+  }
+  void announce_size(std::int32_t size, bool from_reply) override {
+    announced = size;
+    announced_from_reply = from_reply;
+    opened_before_size = !url.empty();
   }
   std::string url;
+  bool streamed = false;
   std::int32_t announced = 0;
+  bool announced_from_reply = false;
+  bool opened_before_size = false;
   bool on_worker = false;
 };
 
@@ -198,6 +211,21 @@ TEST_F(http_worker, list_items_reply_waits_until_the_last_row_is_filled) {
   EXPECT_EQ(dialog.replies[0].first, "items");
 }
 
+TEST_F(http_worker, list_items_posted_with_only_a_window_wait_for_the_list_that_owns_it) {
+  filling_list list;
+  list.count = 1;
+  list.resolved = 0;
+  auto* dialog = new recording_window;
+  dialog->setParent(&list);
+  client.post_http_request(reply_url("owned"), dialog, http_request_kind::server_list_items);
+
+  EXPECT_FALSE(wait_until([&] { return !dialog->replies.empty(); }, 500))
+      << "the reply waits for the owning list's last row";
+  list.resolved = 1;
+  ASSERT_TRUE(wait_until([&] { return !dialog->replies.empty(); }, reply_wait_ms));
+  EXPECT_EQ(dialog->replies[0].first, "owned");
+}
+
 TEST_F(http_worker, list_items_reply_does_not_wait_for_an_empty_list_or_a_row_without_record) {
   struct {
     int count;
@@ -218,11 +246,16 @@ TEST_F(http_worker, list_items_reply_does_not_wait_for_an_empty_list_or_a_row_wi
   }
 }
 
-TEST_F(http_worker, open_stream_reads_the_current_file_size_and_posts_1227) {
+TEST_F(http_worker, open_stream_opens_the_stream_before_it_asks_the_size_and_posts_1227) {
   log_in();
+  const auto uuid = client.http_get_text(service->base_url() + "//web_software/get_user_uuid.aspx");
   const auto notice = service->base_url() +
                       "/web_software/media_player_current_play_file.aspx?v_file_name="
                       "morning_tide.wma&v_user_id=10001";
+  const auto stream_url = service->base_url() +
+                          "/web_software/media_player_current_play_file_redirect.aspx"
+                          "?v_file_name=morning_tide.wma&v_cmd=0&vuserid=10001&vuuid=" +
+                          uuid;
   const auto size_page = service->base_url() + "/web_software/get_music_file_size.aspx?v_cmd=0";
   const auto file_size = std::filesystem::file_size(
       std::filesystem::path(MORVANE_SERVICE_DATA_DIR) / "media.lib/sea/morning_tide.wma");
@@ -233,15 +266,19 @@ TEST_F(http_worker, open_stream_reads_the_current_file_size_and_posts_1227) {
   http_request open;
   open.kind = http_request_kind::open_stream;
   open.url = size_page;
-  open.stream = std::make_unique<stream_open_context>(
-      stream_open_context{&main_window, stream, "http://stream.example/x"});
+  open.stream =
+      std::make_unique<stream_open_context>(stream_open_context{&main_window, stream, stream_url});
   client.post_http_request(std::move(open));
 
   ASSERT_TRUE(wait_until([&] { return main_window.replies.size() == 2; }, reply_wait_ms));
   EXPECT_EQ(main_window.replies[0].message, 1226);
   EXPECT_EQ(main_window.replies[1].message, 1227);
-  EXPECT_EQ(stream->url, "http://stream.example/x");
+  EXPECT_EQ(stream->url, stream_url);
+  EXPECT_TRUE(stream->streamed) << "the service streamed the track";
+  EXPECT_TRUE(stream->opened_before_size);
+  // The service reports the size only once the stream has been asked for.
   EXPECT_EQ(stream->announced, static_cast<std::int32_t>(file_size));
+  EXPECT_TRUE(stream->announced_from_reply);
   EXPECT_TRUE(stream->on_worker);
 }
 
@@ -262,6 +299,8 @@ TEST_F(http_worker, open_stream_raises_a_small_or_missing_size_to_1024) {
     client.post_http_request(std::move(open));
     ASSERT_TRUE(wait_until([&] { return !main_window.replies.empty(); }, reply_wait_ms));
     EXPECT_EQ(stream->announced, c.expected) << c.size_reply;
+    EXPECT_EQ(stream->announced_from_reply, c.size_reply == "3000" || c.size_reply.size() > 5)
+        << "only a reply of 1024 or more is a size";
   }
 }
 

@@ -1,0 +1,49 @@
+#include "playback/c_decoder_library.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "common/debug_log.h"
+
+namespace {
+
+// The program folder, or else the build's program folder (tests run from elsewhere).
+std::filesystem::path library_path() {
+  std::error_code error;
+  auto beside = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() /
+                c_decoder_library::file_name;
+  if (!error && std::filesystem::exists(beside)) return beside;
+  return std::filesystem::path(MORVANE_DECODER_DIR) / c_decoder_library::file_name;
+}
+
+}  // namespace
+
+c_decoder_library& c_decoder_library::instance() {
+  static c_decoder_library library;
+  return library;
+}
+
+void c_decoder_library::preload() {
+  std::call_once(started_, [this] { factory_ = std::async(std::launch::async, &load).share(); });
+}
+
+std::unique_ptr<i_media_reader> c_decoder_library::create_reader() {
+  preload();
+  const auto factory = factory_.get();
+  if (!factory) return nullptr;
+  return std::unique_ptr<i_media_reader>(factory(&debug_log));
+}
+
+// The library stays loaded for the life of the process.
+media_reader_factory c_decoder_library::load() {
+  const auto path = library_path();
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    debug_log(std::string("cannot load the decoder library: ") + dlerror());
+    return nullptr;
+  }
+  auto* factory = reinterpret_cast<media_reader_factory>(dlsym(library, media_reader_factory_name));
+  if (!factory) debug_log(std::string("the decoder library has no reader: ") + dlerror());
+  return factory;
+}
