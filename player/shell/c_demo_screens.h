@@ -3,16 +3,18 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 class QImage;
 class QWidget;
 class c_morvane_main_window;
 
-// For runs without a display: when MORVANE_SCREENS_DIR names a folder, pictures of the
-// player's windows are saved there as PNG files once the main browser has finished
-// loading its first page (and it has really been painted): the main window
-// (main_window.png) and the play list panel, opened over it (play_list_panel.png). Each
-// path is printed; then the player exits the ordinary way, saving its lists.
+// For runs without a display: when MORVANE_SCREENS_DIR names a folder, the player signs
+// in as the demo user through the service's own login page (as a user would type it),
+// waits until the list handed to it plays, and saves pictures of its windows there as
+// PNG files: the main window signed in and playing, the player panel, the play list
+// panel, the tray menu, the settings dialog and the download dialog. Each path is
+// printed; then the player exits the ordinary way, saving its lists.
 class c_demo_screens : public QObject {
   Q_OBJECT
 
@@ -23,12 +25,19 @@ class c_demo_screens : public QObject {
   static bool shows_content(const QImage& image);
 
  private:
-  void on_load_finished(bool ok);
-  void try_grab();
+  // Polls `ready` until it holds (or the time is up), then runs `next`.
+  void wait_for(const std::function<bool()>& ready, const std::function<void()>& next);
+  void on_first_page();
+  void sign_in();
+  void save_windows();
   void save(QWidget& widget, const QString& name);
+  void give_up(const char* what);
 
   c_morvane_main_window& window_;
   QString folder_;
-  QTimer retry_;
-  int attempts_left_ = 40;
+  QTimer poll_;
+  std::function<bool()> ready_;
+  std::function<void()> next_;
+  int polls_left_ = 0;
+  bool started_ = false;
 };

@@ -1,0 +1,105 @@
+// The whole player as a user meets it: the real main window with its player panel,
+// embedded browser, play lists and tray, against the bundled service and the test sound
+// server. The user signs in on the service's login page and a page's track plays.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include "main_window_fixture.h"
+#include "playlists/c_media_player_play_list.h"
+#include "shell/c_auto_update_tip.h"
+#include "shell/c_media_player.h"
+#include "support/qt_wait.h"
+#include "support/running_service.h"
+
+namespace {
+
+const std::string fs = "||||||";
+const std::string rs = "``````";
+
+std::string record(const std::string& title, const std::string& path) {
+  return title + "#1" + fs + title + "#1" + fs + path + fs +
+         "web_software/get_album_picture.aspx?&vid=2&vsize=40&vtype=1";
+}
+
+class player_end_to_end_test : public main_window_fixture {
+ protected:
+  void SetUp() override {
+    main_window_fixture::SetUp();
+    service_.point_player_here();
+  }
+
+  c_media_player& panel() { return dynamic_cast<c_media_player&>(*window_->player_panel()); }
+
+  // Types the demo user's name and password into the service's login page and sends it.
+  void sign_in() {
+    c_html_view_ex& browser = *window_->main_browser();
+    browser.navigate(service_.base_url() + "/comm/user_login_in.aspx");
+    ASSERT_TRUE(wait_until(
+        [&] {
+          bool ready = false;
+          browser.page()->runJavaScript(
+              QStringLiteral("document.getElementById('sign_in') !== null"),
+              [&](const QVariant& result) { ready = result.toBool(); });
+          wait_until([] { return false; }, 100);
+          return ready;
+        },
+        20000));
+    browser.page()->runJavaScript(
+        QStringLiteral("document.getElementById('v_user_name').value = 'demo';"
+                       "document.getElementById('v_password').value = 'demo';"
+                       "document.getElementById('sign_in').click();"));
+    ASSERT_TRUE(wait_until([&] { return window_->logged_in(); }, 20000)) << "no login hand-over";
+  }
+
+  running_service service_;
+};
+
+TEST_F(player_end_to_end_test, a_signed_in_user_hears_a_handed_over_track_and_the_next_follows) {
+  c_morvane_main_window& window = start_window();
+  EXPECT_FALSE(panel().isVisible()) << "the panel shows only once the user is in";
+  // Before login the tray's playback commands only ask for it.
+  EXPECT_EQ(window.login_state(), c_morvane_main_window::login_state_out);
+
+  sign_in();
+  EXPECT_EQ(window.user_id(), "10001");
+  EXPECT_FALSE(window.login_uuid().empty());
+  EXPECT_FALSE(panel().isHidden());
+
+  window.receive_hand_off(record("Short Bell", "hill/short_bell.mp3") + rs +
+                          record("Morning Tide", "sea/morning_tide.mp3"));
+  c_list_ctrl_ex& list = window.play_list_panel()->list(0);
+  ASSERT_TRUE(wait_until([&] { return list.count() == 2; }, 10000));
+  ASSERT_TRUE(wait_until([&] { return panel().playing() && !panel().loading(); }, 20000))
+      << "the handed-over track never started";
+  EXPECT_EQ(list.current_index(), 0);
+  EXPECT_EQ(panel().title_line(), "Short Bell Short Bell");
+  // The bell lasts three seconds; the panel moves on to the next row by itself.
+  EXPECT_TRUE(wait_until([&] { return list.current_index() == 1; }, 10000));
+
+  // The tray's pause reaches the panel as its own button would.
+  window.panel_command(i_player_panel::command_pause);
+  EXPECT_FALSE(window.panel_playing());
+  EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(player_end_to_end_test, a_newer_build_on_the_service_leaves_the_notice_in_the_panel) {
+  service_.server().set_latest_build(35);
+  c_morvane_main_window& window = start_window();
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      answer.stop();
+      box->done(QMessageBox::Cancel);
+    }
+  });
+  answer.start(50);
+  EXPECT_TRUE(wait_until([&] { return panel().update_tip().notice_shown(); }, 15000));
+  EXPECT_EQ(service_.server().version_requests(), 1);
+  EXPECT_TRUE(window.isVisible()) << "declining keeps the player running";
+}
+
+}  // namespace
