@@ -88,13 +88,15 @@ TEST(service_pages, sessions_are_kept_apart_per_user) {
   EXPECT_NE(page->body.find("<p id=\"user_id\">10002</p>"), std::string::npos);
 }
 
-TEST(service_pages, player_advert_is_a_page) {
+TEST(service_pages, both_adverts_are_pages) {
   running_service service;
   httplib::Client client(service.base_url());
-  auto reply = client.Get("/web_client/player_ad.aspx");
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->status, 200);
-  EXPECT_NE(reply->body.find("<html"), std::string::npos);
+  for (const char* path : {"/web_client/player_ad.aspx", "/web_client/down_music_ad.aspx"}) {
+    auto reply = client.Get(path);
+    ASSERT_TRUE(reply) << path;
+    EXPECT_EQ(reply->status, 200) << path;
+    EXPECT_NE(reply->body.find("<html"), std::string::npos) << path;
+  }
 }
 
 TEST(session_cookie, is_found_among_other_cookies) {
