@@ -26,6 +26,7 @@
 #include "support/pcm_analysis.h"
 #include "support/qt_wait.h"
 #include "support/running_service.h"
+#include "support/sink_recording.h"
 #include "support/spawned_process.h"
 
 namespace {
@@ -53,33 +54,6 @@ class recording_owner : public i_media_player_owner {
  private:
   std::mutex mutex_;
   std::vector<std::string> boxes_;
-};
-
-// Records the sound server's sink monitor while it lives.
-class sink_recording {
- public:
-  explicit sink_recording(const std::string& name)
-      : file_(output_dir / (name + ".raw")),
-        recorder_(start(file_), output_dir / (name + ".parec.txt")) {
-    for (int i = 0; i < 500 && (!fs::exists(file_) || fs::file_size(file_) == 0); ++i) {
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-  std::vector<std::int16_t> finish() {
-    std::this_thread::sleep_for(300ms);
-    recorder_.send(SIGINT);
-    recorder_.wait(5000);
-    return read_pcm_left_channel(file_);
-  }
-
- private:
-  static std::vector<std::string> start(const fs::path& file) {
-    fs::remove(file);
-    return {"parec",        "-d",           "morvane_test.monitor", "--format=s16le",
-            "--rate=44100", "--channels=2", "--latency-msec=20",    file.string()};
-  }
-  fs::path file_;
-  spawned_process recorder_;
 };
 
 std::vector<std::int16_t> reference_pcm(const std::string& track) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,9 +24,9 @@
 #include "support/captured_error_boxes.h"
 #include "support/qt_wait.h"
 
-// The player panel is built by its own work and is not here yet: this strip records
-// the commands the main window gives it and the tracks the lists ask it to play. Its
-// engine is the real one, never started by these tests.
+// A strip that records the commands the main window gives its panel and the tracks the
+// lists ask it to play, for tests of the main window's own decisions; the tests of the
+// assembled player use the real panel. Its engine is the real one, never started here.
 class recording_player_panel : public i_player_panel, public i_track_player {
  public:
   explicit recording_player_panel(i_playback_host& host) : engine_(host) {
@@ -99,3 +100,26 @@ class main_window_fixture : public testing::Test {
   captured_error_boxes boxes_;
   std::unique_ptr<c_morvane_main_window> window_;
 };
+
+// Types the demo user's name and password into the service's login page in the main
+// browser and sends it, as a user would; true once the page has handed the login over.
+inline bool sign_in_on_page(c_morvane_main_window& window, const std::string& service_url) {
+  c_html_view_ex& browser = *window.main_browser();
+  browser.navigate(service_url + "/comm/user_login_in.aspx");
+  bool form_shown = false;
+  const bool loaded = wait_until(
+      [&] {
+        browser.page()->runJavaScript(
+            QStringLiteral("document.getElementById('sign_in') !== null"),
+            [&](const QVariant& result) { form_shown = result.toBool(); });
+        wait_until([] { return false; }, 100);
+        return form_shown;
+      },
+      20000);
+  if (!loaded) return false;
+  browser.page()->runJavaScript(
+      QStringLiteral("document.getElementById('v_user_name').value = 'demo';"
+                     "document.getElementById('v_password').value = 'demo';"
+                     "document.getElementById('sign_in').click();"));
+  return wait_until([&] { return window.logged_in(); }, 20000);
+}

@@ -34,27 +34,6 @@ class player_end_to_end_test : public main_window_fixture {
 
   c_media_player& panel() { return dynamic_cast<c_media_player&>(*window_->player_panel()); }
 
-  // Types the demo user's name and password into the service's login page and sends it.
-  void sign_in() {
-    c_html_view_ex& browser = *window_->main_browser();
-    browser.navigate(service_.base_url() + "/comm/user_login_in.aspx");
-    ASSERT_TRUE(wait_until(
-        [&] {
-          bool ready = false;
-          browser.page()->runJavaScript(
-              QStringLiteral("document.getElementById('sign_in') !== null"),
-              [&](const QVariant& result) { ready = result.toBool(); });
-          wait_until([] { return false; }, 100);
-          return ready;
-        },
-        20000));
-    browser.page()->runJavaScript(
-        QStringLiteral("document.getElementById('v_user_name').value = 'demo';"
-                       "document.getElementById('v_password').value = 'demo';"
-                       "document.getElementById('sign_in').click();"));
-    ASSERT_TRUE(wait_until([&] { return window_->logged_in(); }, 20000)) << "no login hand-over";
-  }
-
   running_service service_;
 };
 
@@ -64,7 +43,7 @@ TEST_F(player_end_to_end_test, a_signed_in_user_hears_a_handed_over_track_and_th
   // Before login the tray's playback commands only ask for it.
   EXPECT_EQ(window.login_state(), c_morvane_main_window::login_state_out);
 
-  sign_in();
+  ASSERT_TRUE(sign_in_on_page(window, service_.base_url())) << "no login hand-over";
   EXPECT_EQ(window.user_id(), "10001");
   EXPECT_FALSE(window.login_uuid().empty());
   EXPECT_FALSE(panel().isHidden());
