@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "fuzz_entries.h"
@@ -19,6 +20,10 @@ const fuzz_target targets[] = {
     {"track_payload", fuzz_track_payload},   {"server_list_text", fuzz_server_list_text},
     {"content_length", fuzz_content_length}, {"native_port", fuzz_native_port},
 };
+
+void PrintTo(const fuzz_target& target, std::ostream* out) {
+  *out << target.name;
+}
 
 std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
