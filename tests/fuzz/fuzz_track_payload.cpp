@@ -24,7 +24,14 @@ bool fuzz_track_payload(std::string_view input) {
   track_payload::track_record record;
   if (track_payload::one(text, record) && !clean(record, "|")) return false;
   const track_payload::track_records all = track_payload::all(text);
-  if (all.rejected < 0) return false;
+  std::size_t records = 0;
+  for (std::size_t at = text.find_first_not_of('`'); at != std::string::npos;
+       at = text.find_first_not_of('`', text.find('`', at))) {
+    ++records;
+  }
+  if (all.rejected < 0 || all.tracks.size() + static_cast<std::size_t>(all.rejected) != records) {
+    return false;
+  }
   for (const auto& each : all.tracks) {
     if (!clean(each, "|`")) return false;
   }
