@@ -67,12 +67,6 @@ std::vector<int> removed_menu_positions(int list_id) {
   return {};
 }
 
-// A title from a web page: the text before its last "#"; without one, nothing.
-std::string title_before_last_hash(const std::string& title) {
-  const size_t hash = title.rfind('#');
-  return hash == std::string::npos ? "" : title.substr(0, hash);
-}
-
 std::vector<std::string> split(const std::string& text, const std::string& delimiters) {
   std::vector<std::string> pieces;
   split_text(text, delimiters, pieces);
@@ -219,12 +213,12 @@ void c_list_ctrl_ex::play_selected() {
   play_current();
 }
 
-void c_list_ctrl_ex::append_track(const std::vector<std::string>& fields) {
+void c_list_ctrl_ex::append_track(const track_payload::track_record& record) {
   auto row = std::make_shared<play_item>();
-  row->title_english = title_before_last_hash(fields[0]);
-  row->title_chinese = title_before_last_hash(fields[1]);
-  row->music_url = fields[2];
-  row->album_url = fields[3];
+  row->title_english = record.title_english;
+  row->title_chinese = record.title_chinese;
+  row->music_url = record.music_url;
+  row->album_url = record.album_url;
   append_rows({row});
   if (!host_) return;
   CDB& db = host_->database();
@@ -234,31 +228,25 @@ void c_list_ctrl_ex::append_track(const std::vector<std::string>& fields) {
 }
 
 void c_list_ctrl_ex::add_one(const std::string& text) {
-  const std::vector<std::string> fields = split(text, field_separator);
-  if (fields.size() < 4) {
+  track_payload::track_record record;
+  if (!track_payload::one(text, record)) {
     c_error_box::show("play one item error");
     return;
   }
-  append_track(fields);
+  append_track(record);
   start_pending_or_playing(count() - 1, 1, true);
 }
 
 void c_list_ctrl_ex::add_all(const std::string& text) {
-  const bool autoplay = text.compare(0, 12, std::string(record_separator) + field_separator) != 0;
-  int first_added = -1;
-  int added = 0;
-  for (const std::string& record : split(text, record_separator)) {
-    const std::vector<std::string> fields = split(record, field_separator);
-    if (fields.size() < 4) {
-      c_error_box::show("play one item error");
-      continue;
-    }
-    append_track(fields);
-    if (first_added < 0) first_added = count() - 1;
-    ++added;
-  }
+  const track_payload::track_records payload = track_payload::all(text);
+  for (int i = 0; i < payload.rejected; ++i) c_error_box::show("play one item error");
+  const int first_added = count();
+  for (const auto& record : payload.tracks) append_track(record);
   // Nothing valid arrived: nothing starts.
-  if (added > 0) start_pending_or_playing(first_added, added, autoplay);
+  if (!payload.tracks.empty()) {
+    start_pending_or_playing(first_added, static_cast<int>(payload.tracks.size()),
+                             payload.autoplay);
+  }
 }
 
 // Logged in, the first added row plays now; before login its table row is remembered

@@ -7,6 +7,7 @@
 
 #include "playlists/c_album_name_worker.h"
 #include "playlists/c_play_list_model.h"
+#include "playlists/track_payload.h"
 
 class c_media_player_play_list;
 class c_list_loader;
@@ -116,7 +117,7 @@ class c_list_ctrl_ex : public QTreeView {
   void list_loaded();
   void play_current();
   void append_rows(const std::vector<std::shared_ptr<play_item>>& rows);
-  void append_track(const std::vector<std::string>& fields);
+  void append_track(const track_payload::track_record& record);
   void start_pending_or_playing(int first_added, int added, bool autoplay);
   void become_playing_list();
   // Puts the row at from at to (an index counted before from is removed), selects it

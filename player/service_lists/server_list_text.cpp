@@ -1,6 +1,8 @@
 #include "service_lists/server_list_text.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "common/address_text.h"
 
@@ -53,8 +55,12 @@ std::string music_id(const std::string& music_url) {
   return id;
 }
 
+// strtol holds an overlong number at the ends of long; atoi would leave it undefined
+// (in practice wrapped, so a list id could turn into another list's).
 int reply_number(const std::string& reply) {
-  return std::atoi(reply.c_str());
+  const long number = std::strtol(reply.c_str(), nullptr, 10);
+  return static_cast<int>(
+      std::clamp<long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace server_list_text

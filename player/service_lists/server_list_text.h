@@ -34,7 +34,8 @@ std::vector<server_list_track> server_tracks(const std::string& reply);
 // removed; "" when there is no piece.
 std::string music_id(const std::string& music_url);
 
-// A decimal reply read the way atoi reads it: leading digits, anything else 0.
+// A decimal reply read the way atoi reads it: leading digits, anything else 0; a number
+// beyond int is held at its largest (or smallest).
 int reply_number(const std::string& reply);
 
 }  // namespace server_list_text

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace server_list_text;
@@ -71,7 +73,15 @@ TEST(server_list_text, decimal_replies_read_like_atoi) {
   struct {
     std::string reply;
     int value;
-  } rows[] = {{"30", 30}, {"29 ", 29}, {" 7", 7}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"-3", -3}};
+  } rows[] = {{"30", 30},
+              {"29 ", 29},
+              {" 7", 7},
+              {"12abc", 12},
+              {"abc", 0},
+              {"", 0},
+              {"-3", -3},
+              {"4294967297", std::numeric_limits<int>::max()},
+              {"-99999999999999999999", std::numeric_limits<int>::min()}};
   for (const auto& row : rows) EXPECT_EQ(reply_number(row.reply), row.value) << row.reply;
 }
 
