@@ -330,6 +330,8 @@ TEST_F(down_music_test, a_long_download_shows_its_progress_and_finishes) {
   sampler.start(5);
   ASSERT_TRUE(finished());
   sampler.stop();
+  // The sampler may have last looked just before the final block; the end state counts.
+  if (seen.back() != dialog_->percent_done()) seen.push_back(dialog_->percent_done());
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int p) { return p > 20 && p < 50; }))
       << "the pause a third of the way in was seen";

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,8 +31,10 @@
 #include "shell/i_player_panel_host.h"
 #include "skin/c_button_ex.h"
 #include "support/captured_error_boxes.h"
+#include "support/pcm_analysis.h"
 #include "support/qt_wait.h"
 #include "support/running_service.h"
+#include "support/sink_recording.h"
 
 namespace {
 
@@ -312,6 +315,37 @@ TEST_F(media_player_test, plays_a_row_pauses_and_resumes_and_moves_on_at_the_end
   wait_until([] { return false; }, 1500);
   EXPECT_EQ(list.current_index(), 1) << "logged out, the end of a track does not move on";
   EXPECT_TRUE(boxes_.texts().empty());
+}
+
+double level(const std::vector<std::int16_t>& samples) {
+  double sum = 0;
+  for (std::int16_t sample : samples) sum += double(sample) * sample;
+  return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+TEST_F(media_player_test, dragging_the_volume_down_lowers_what_comes_out) {
+  create_panel();
+  fill_list({"sea/morning_tide.mp3"});
+  panel_->command(c_media_player::play);
+  ASSERT_TRUE(wait_until([&] { return !panel_->loading(); }, 15000));
+  wait_until([] { return false; }, 2500);
+  const auto record_a_while = [](const std::string& name) {
+    sink_recording recording(name);
+    wait_until([] { return false; }, 1500);
+    return level(recording.finish());
+  };
+  const double at_81 = record_a_while("panel_volume_81");
+  const QPoint thumb(386 + 81 * 80 / 100, 42);
+  mouse(QEvent::MouseButtonPress, thumb, Qt::LeftButton);
+  mouse(QEvent::MouseMove, thumb + QPoint(1, 0), Qt::LeftButton);
+  mouse(QEvent::MouseMove, QPoint(386 + 16, 42), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, QPoint(386 + 16, 42), Qt::NoButton);
+  ASSERT_EQ(panel_->volume_percent(), 20);
+  wait_until([] { return false; }, 300);
+  const double at_20 = record_a_while("panel_volume_20");
+  EXPECT_GT(at_81, 500) << "the tone was heard";
+  EXPECT_LT(at_20, at_81 * 0.5) << at_20 << " against " << at_81;
+  EXPECT_GT(at_20, 0) << "lower, not silent";
 }
 
 TEST_F(media_player_test, the_panel_shows_the_progress_and_the_time_of_the_engine) {
