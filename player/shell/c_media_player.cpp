@@ -159,6 +159,9 @@ std::string c_media_player::title_line_of(const std::string& first_title,
 void c_media_player::play_track(const std::string& stream_url, const std::string& first_title,
                                 const std::string& second_title, const std::string& album_text) {
   title_line_ = title_line_of(first_title, second_title);
+  first_title_ = first_title;
+  second_title_ = second_title;
+  ++track_number_;
   stream_url_ = stream_url;
   album_text_ = album_text;
   restart_playback();
@@ -412,7 +415,22 @@ void c_media_player::set_volume_from(QPoint at) {
   const int left = volume_track.left();
   const int right = left + volume_track.width();
   if (at.x() < left || at.x() > right) return;
-  volume_percent_ = (at.x() - left) * 100 / (right - left);
+  set_volume_percent((at.x() - left) * 100 / (right - left));
+}
+
+std::uint64_t c_media_player::track_position() {
+  std::string text;
+  engine_.get_time_info(text, position_, duration_);
+  return position_;
+}
+
+std::uint64_t c_media_player::track_duration() {
+  track_position();
+  return duration_;
+}
+
+void c_media_player::set_volume_percent(int percent) {
+  volume_percent_ = std::clamp(percent, 0, 100);
   c_config_store::write_int(config_entries::volume_percent, volume_percent_);
   engine_.set_volume(volume_percent_);
   update(volume_track.adjusted(-10, -5, 10, 5));

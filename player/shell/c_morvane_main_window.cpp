@@ -19,6 +19,7 @@
 #include "service/http_worker.h"
 #include "service/service_endpoints.h"
 #include "shell/c_media_player.h"
+#include "shell/c_mpris_service.h"
 #include "shell/c_shell_notify.h"
 #include "shell/c_tooltip_delay_style.h"
 #include "shell/c_url_protocol.h"
@@ -55,6 +56,7 @@ c_morvane_main_window::c_morvane_main_window()
 
 c_morvane_main_window::~c_morvane_main_window() {
   version_check_.reset();
+  mpris_.reset();
   if (tray_) tray_->remove();
   network_monitor_.stop();
   hand_off_.close();
@@ -131,6 +133,10 @@ void c_morvane_main_window::create_tray() {
   if (media_player_) tray_->set_update_tip(&media_player_->update_tip());
   set_tray_window(tray_.get());
   tray_->create();
+  if (media_player_) {
+    mpris_ = std::make_unique<c_mpris_service>(QDBusConnection::sessionBus(), *media_player_,
+                                               *this, *tray_);
+  }
 }
 
 void c_morvane_main_window::create_play_list_panel() {
