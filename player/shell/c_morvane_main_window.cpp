@@ -134,8 +134,8 @@ void c_morvane_main_window::create_tray() {
   set_tray_window(tray_.get());
   tray_->create();
   if (media_player_) {
-    mpris_ = std::make_unique<c_mpris_service>(QDBusConnection::sessionBus(), *media_player_,
-                                               *this, *tray_);
+    mpris_ = std::make_unique<c_mpris_service>(QDBusConnection::sessionBus(), *media_player_, *this,
+                                               *tray_);
   }
 }
 

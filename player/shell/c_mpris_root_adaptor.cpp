@@ -5,6 +5,10 @@
 c_mpris_root_adaptor::c_mpris_root_adaptor(c_mpris_service& service)
     : QDBusAbstractAdaptor(&service), service_(service) {}
 
-void c_mpris_root_adaptor::Raise() { service_.raise(); }
+void c_mpris_root_adaptor::Raise() {
+  service_.raise();
+}
 
-void c_mpris_root_adaptor::Quit() { service_.quit(); }
+void c_mpris_root_adaptor::Quit() {
+  service_.quit();
+}

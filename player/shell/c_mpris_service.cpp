@@ -53,9 +53,9 @@ void c_mpris_service::refresh() {
   }
   announced_ = now;
   if (changed.isEmpty() || !registered_) return;
-  QDBusMessage signal = QDBusMessage::createSignal(
-      object_path, QStringLiteral("org.freedesktop.DBus.Properties"),
-      QStringLiteral("PropertiesChanged"));
+  QDBusMessage signal =
+      QDBusMessage::createSignal(object_path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                 QStringLiteral("PropertiesChanged"));
   signal << player_interface << changed << QStringList();
   bus_.send(signal);
 }
@@ -88,16 +88,22 @@ QVariantMap c_mpris_service::metadata() const {
   };
 }
 
-double c_mpris_service::volume() const { return now_playing_.volume_percent() / 100.0; }
+double c_mpris_service::volume() const {
+  return now_playing_.volume_percent() / 100.0;
+}
 
 void c_mpris_service::set_volume(double volume) {
   now_playing_.set_volume_percent(static_cast<int>(std::clamp(volume, 0.0, 1.0) * 100 + 0.5));
   refresh();
 }
 
-qlonglong c_mpris_service::position() const { return microseconds(now_playing_.track_position()); }
+qlonglong c_mpris_service::position() const {
+  return microseconds(now_playing_.track_position());
+}
 
-void c_mpris_service::play_pause() { tray_command(c_shell_notify::command_play_pause); }
+void c_mpris_service::play_pause() {
+  tray_command(c_shell_notify::command_play_pause);
+}
 
 void c_mpris_service::play() {
   if (!host_.panel_playing()) play_pause();
@@ -107,13 +113,21 @@ void c_mpris_service::pause() {
   if (host_.panel_playing()) play_pause();
 }
 
-void c_mpris_service::next() { tray_command(c_shell_notify::command_next); }
+void c_mpris_service::next() {
+  tray_command(c_shell_notify::command_next);
+}
 
-void c_mpris_service::previous() { tray_command(c_shell_notify::command_previous); }
+void c_mpris_service::previous() {
+  tray_command(c_shell_notify::command_previous);
+}
 
-void c_mpris_service::raise() { tray_command(c_shell_notify::command_show_main_window); }
+void c_mpris_service::raise() {
+  tray_command(c_shell_notify::command_show_main_window);
+}
 
-void c_mpris_service::quit() { tray_command(c_shell_notify::command_exit); }
+void c_mpris_service::quit() {
+  tray_command(c_shell_notify::command_exit);
+}
 
 void c_mpris_service::tray_command(int command_id) {
   QMetaObject::invokeMethod(
