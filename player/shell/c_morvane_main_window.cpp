@@ -22,6 +22,7 @@
 #include "shell/c_mpris_service.h"
 #include "shell/c_shell_notify.h"
 #include "shell/c_tooltip_delay_style.h"
+#include "shell/c_track_notifier.h"
 #include "shell/c_url_protocol.h"
 #include "shell/c_version_check.h"
 #include "shell/i_player_panel.h"
@@ -56,6 +57,7 @@ c_morvane_main_window::c_morvane_main_window()
 
 c_morvane_main_window::~c_morvane_main_window() {
   version_check_.reset();
+  track_notifier_.reset();
   mpris_.reset();
   if (tray_) tray_->remove();
   network_monitor_.stop();
@@ -134,9 +136,18 @@ void c_morvane_main_window::create_tray() {
   set_tray_window(tray_.get());
   tray_->create();
   if (media_player_) {
-    mpris_ = std::make_unique<c_mpris_service>(QDBusConnection::sessionBus(), *media_player_, *this,
-                                               *tray_);
+    create_desktop_services();
   }
+}
+
+// The desktop's media controls and the track notices while listening from the tray.
+void c_morvane_main_window::create_desktop_services() {
+  mpris_ = std::make_unique<c_mpris_service>(QDBusConnection::sessionBus(), *media_player_, *this,
+                                             *tray_);
+  track_notifier_ =
+      std::make_unique<c_track_notifier>(QDBusConnection::sessionBus(), *media_player_, this);
+  connect(mpris_.get(), &c_mpris_service::track_changed, track_notifier_.get(),
+          &c_track_notifier::track_changed);
 }
 
 void c_morvane_main_window::create_play_list_panel() {

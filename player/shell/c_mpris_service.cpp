@@ -36,7 +36,7 @@ c_mpris_service::c_mpris_service(QDBusConnection bus, i_now_playing& now_playing
   // starts), so it is compared at a short interval rather than only after commands.
   watch_.setInterval(watch_interval_ms);
   connect(&watch_, &QTimer::timeout, this, &c_mpris_service::refresh);
-  if (registered_) watch_.start();
+  if (bus_.isConnected()) watch_.start();
 }
 
 c_mpris_service::~c_mpris_service() {
@@ -46,6 +46,10 @@ c_mpris_service::~c_mpris_service() {
 }
 
 void c_mpris_service::refresh() {
+  if (now_playing_.track_number() != announced_track_) {
+    announced_track_ = now_playing_.track_number();
+    emit track_changed();
+  }
   const QVariantMap now = player_properties();
   QVariantMap changed;
   for (auto it = now.cbegin(); it != now.cend(); ++it) {

@@ -46,6 +46,10 @@ class c_mpris_service : public QObject {
   void raise();
   void quit();
 
+ signals:
+  // Another track has begun.
+  void track_changed();
+
  private:
   QVariantMap player_properties() const;
   void tray_command(int command_id);
@@ -56,5 +60,6 @@ class c_mpris_service : public QObject {
   QPointer<c_shell_notify> tray_;
   bool registered_ = false;
   QVariantMap announced_;
+  int announced_track_ = 0;
   QTimer watch_;
 };
