@@ -50,6 +50,7 @@ class c_media_player : public QWidget,
     next = 386,
     volume_sign = 387,
   };
+  static constexpr int resume_save_interval_ms = 5000;
   static constexpr QRect volume_track{QPoint(386, 37), QPoint(465, 47)};
   static constexpr QRect progress_bar{QPoint(89, 28), QPoint(273, 32)};
   static constexpr QRect status_area{QPoint(90, 15), QPoint(273, 26)};
@@ -118,6 +119,11 @@ class c_media_player : public QWidget,
 
  private:
   void create_buttons();
+  // Writes the track and position to carry on from after a restart.
+  void save_resume_point();
+  // Where the first track after a start begins: the saved position when it is the
+  // saved track, else its beginning.
+  std::uint64_t take_resume_point(const std::string& stream_url);
   void restart_playback();
   void start_playback();
   void show_album(const std::string& album_text);
@@ -160,4 +166,7 @@ class c_media_player : public QWidget,
   QTimer button_timer_;
   QTimer repaint_timer_;
   QTimer track_end_timer_;
+  QTimer resume_timer_;
+  bool resume_point_taken_ = false;
+  std::uint64_t start_at_ = 0;
 };
