@@ -29,6 +29,11 @@ inline constexpr int current_show_id_default = 0;
 std::string current_item_index(int list_number);
 inline constexpr int current_item_index_default = 0;
 
+// The track last heard (its stream address) and how far into it, in milliseconds,
+// so a restart carries on where the listening stopped.
+inline constexpr const char* resume_track = "str_resume_track";
+inline constexpr const char* resume_position_ms = "n_resume_position_ms";
+
 // Checked state of the skinned check box or radio button with this control id.
 std::string button_state(int control_id);
 inline constexpr int button_state_default = 0;

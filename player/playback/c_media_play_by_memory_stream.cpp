@@ -32,7 +32,14 @@ void c_media_play_by_memory_stream::init(i_media_player_owner* owner) {
 }
 
 void c_media_play_by_memory_stream::play(const std::string& track_address) {
+  play_from(track_address, 0);
+}
+
+void c_media_play_by_memory_stream::play_from(const std::string& track_address,
+                                              std::uint64_t start_at) {
   release_track();
+  start_offset_ = start_at;
+  skip_until_ = start_at;
   duration_ = 0;
   started_ = false;
   unplayable_ = false;
@@ -87,7 +94,7 @@ void c_media_play_by_memory_stream::release_track() {
   if (stream_->close()) stream_->release();
   if (reader_) reader_->join();
   reader_running_ = false;
-  position_ = wave_out_.played_time();
+  position_ = start_offset_ + wave_out_.played_time();
   wave_out_.close();
 }
 
@@ -116,7 +123,7 @@ void c_media_play_by_memory_stream::apply_volume() {
 
 void c_media_play_by_memory_stream::get_time_info(std::string& text, std::uint64_t& position,
                                                   std::uint64_t& duration) {
-  if (wave_out_.is_open()) position_ = wave_out_.played_time();
+  if (wave_out_.is_open()) position_ = start_offset_ + wave_out_.played_time();
   position = position_;
   duration = duration_;
   text = media_time_text(position, duration);
@@ -179,8 +186,10 @@ void c_media_play_by_memory_stream::on_opened() {
   reader_->start();
 }
 
-bool c_media_play_by_memory_stream::on_sample(int, std::uint64_t, std::uint64_t,
+bool c_media_play_by_memory_stream::on_sample(int, std::uint64_t sample_time,
+                                              std::uint64_t sample_duration,
                                               const std::uint8_t* data, std::size_t length) {
+  if (sample_time + sample_duration <= skip_until_) return true;
   std::string error;
   if (wave_out_.write(data, length, error)) return true;
   if (!wave_out_.cancelled()) debug_log("libpulse: the track cannot go on: " + error);

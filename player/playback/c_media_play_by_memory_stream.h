@@ -38,6 +38,9 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
   // Whatever came before (a track still playing, one that ended on its own) is torn
   // down first; `ended` is left as it was, as the panel expects.
   void play(const std::string& track_address) override;
+  // As play, but the track is heard from start_at (100-nanosecond units): the stream is
+  // forward-only, so what comes before is read and decoded but not played.
+  void play_from(const std::string& track_address, std::uint64_t start_at);
   void stop() override;
   void resume() override;
   void pause() override;
@@ -79,6 +82,10 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
   std::uint32_t level_ = 0xFFFFFFFFu;
   bool muted_ = false;
   std::uint64_t position_ = 0;
+  // Where the output's time begins in the track (a track heard from further in).
+  std::uint64_t start_offset_ = 0;
+  // Read on the reader's thread: samples ending before this are dropped.
+  std::atomic<std::uint64_t> skip_until_{0};
   // Written on the reader's thread.
   std::atomic<std::uint64_t> duration_{0};
   std::atomic<int> ended_{0};

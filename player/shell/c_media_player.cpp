@@ -107,6 +107,7 @@ c_media_player::c_media_player(i_player_panel_host& host, i_shell_host& shell,
 }
 
 c_media_player::~c_media_player() {
+  save_resume_point();
   engine_.stop();
 }
 
@@ -128,6 +129,8 @@ void c_media_player::create() {
   repaint_timer_.start(1000);
   button_timer_.start(100);
   track_end_timer_.start(1000);
+  connect(&resume_timer_, &QTimer::timeout, this, &c_media_player::save_resume_point);
+  resume_timer_.start(resume_save_interval_ms);
   engine_.init(this);
 }
 
@@ -159,6 +162,10 @@ std::string c_media_player::title_line_of(const std::string& first_title,
 void c_media_player::play_track(const std::string& stream_url, const std::string& first_title,
                                 const std::string& second_title, const std::string& album_text) {
   title_line_ = title_line_of(first_title, second_title);
+  first_title_ = first_title;
+  second_title_ = second_title;
+  ++track_number_;
+  start_at_ = take_resume_point(stream_url);
   stream_url_ = stream_url;
   album_text_ = album_text;
   restart_playback();
@@ -174,7 +181,8 @@ void c_media_player::restart_playback() {
 void c_media_player::start_playback() {
   playing_ = true;
   loading_ = 1;
-  engine_.play(stream_url_);
+  engine_.play_from(stream_url_, start_at_);
+  start_at_ = 0;
   update(title_rect);
   repaint_status();
   if (album_text_ != shown_album_text_) show_album(album_text_);
@@ -412,7 +420,37 @@ void c_media_player::set_volume_from(QPoint at) {
   const int left = volume_track.left();
   const int right = left + volume_track.width();
   if (at.x() < left || at.x() > right) return;
-  volume_percent_ = (at.x() - left) * 100 / (right - left);
+  set_volume_percent((at.x() - left) * 100 / (right - left));
+}
+
+void c_media_player::save_resume_point() {
+  if (stream_url_.empty()) return;
+  c_config_store::write_string(config_entries::resume_track, stream_url_);
+  c_config_store::write_int(config_entries::resume_position_ms,
+                            static_cast<int>(track_position() / 10000));
+}
+
+std::uint64_t c_media_player::take_resume_point(const std::string& stream_url) {
+  if (resume_point_taken_) return 0;
+  resume_point_taken_ = true;
+  if (c_config_store::read_string(config_entries::resume_track, {}) != stream_url) return 0;
+  const int position_ms = c_config_store::read_int(config_entries::resume_position_ms, 0);
+  return position_ms > 0 ? static_cast<std::uint64_t>(position_ms) * 10000 : 0;
+}
+
+std::uint64_t c_media_player::track_position() {
+  std::string text;
+  engine_.get_time_info(text, position_, duration_);
+  return position_;
+}
+
+std::uint64_t c_media_player::track_duration() {
+  track_position();
+  return duration_;
+}
+
+void c_media_player::set_volume_percent(int percent) {
+  volume_percent_ = std::clamp(percent, 0, 100);
   c_config_store::write_int(config_entries::volume_percent, volume_percent_);
   engine_.set_volume(volume_percent_);
   update(volume_track.adjusted(-10, -5, 10, 5));

@@ -12,6 +12,7 @@
 #include "playback/c_media_play_by_memory_stream.h"
 #include "playback/i_media_player_owner.h"
 #include "playlists/i_track_player.h"
+#include "shell/i_now_playing.h"
 #include "shell/i_player_panel.h"
 #include "skin/c_button_ex.h"
 
@@ -31,7 +32,8 @@ class i_shell_host;
 class c_media_player : public QWidget,
                        public i_player_panel,
                        public i_track_player,
-                       public i_media_player_owner {
+                       public i_media_player_owner,
+                       public i_now_playing {
   Q_OBJECT
 
  public:
@@ -48,6 +50,7 @@ class c_media_player : public QWidget,
     next = 386,
     volume_sign = 387,
   };
+  static constexpr int resume_save_interval_ms = 5000;
   static constexpr QRect volume_track{QPoint(386, 37), QPoint(465, 47)};
   static constexpr QRect progress_bar{QPoint(89, 28), QPoint(273, 32)};
   static constexpr QRect status_area{QPoint(90, 15), QPoint(273, 26)};
@@ -93,7 +96,13 @@ class c_media_player : public QWidget,
   c_auto_update_tip& update_tip() { return *update_tip_; }
   bool playing() const override { return playing_; }
   bool loading() const { return loading_ != 0; }
-  int volume_percent() const { return volume_percent_; }
+  int volume_percent() const override { return volume_percent_; }
+  void set_volume_percent(int percent) override;
+  int track_number() const override { return track_number_; }
+  std::string track_title() const override { return first_title_; }
+  std::string track_album() const override { return second_title_; }
+  std::uint64_t track_position() override;
+  std::uint64_t track_duration() override;
   const std::string& title_line() const { return title_line_; }
   const std::string& shown_album_text() const { return shown_album_text_; }
   // The position and duration the last paint fetched from the engine.
@@ -110,6 +119,11 @@ class c_media_player : public QWidget,
 
  private:
   void create_buttons();
+  // Writes the track and position to carry on from after a restart.
+  void save_resume_point();
+  // Where the first track after a start begins: the saved position when it is the
+  // saved track, else its beginning.
+  std::uint64_t take_resume_point(const std::string& stream_url);
   void restart_playback();
   void start_playback();
   void show_album(const std::string& album_text);
@@ -134,6 +148,9 @@ class c_media_player : public QWidget,
   c_html_view_ex* advert_view_ = nullptr;
   std::string stream_url_;
   std::string title_line_;
+  std::string first_title_;
+  std::string second_title_;
+  int track_number_ = 0;
   std::string album_text_;
   std::string shown_album_text_;
   std::uint64_t position_ = 0;
@@ -149,4 +166,7 @@ class c_media_player : public QWidget,
   QTimer button_timer_;
   QTimer repaint_timer_;
   QTimer track_end_timer_;
+  QTimer resume_timer_;
+  bool resume_point_taken_ = false;
+  std::uint64_t start_at_ = 0;
 };

@@ -19,8 +19,10 @@
 #include "service/http_worker.h"
 #include "service/service_endpoints.h"
 #include "shell/c_media_player.h"
+#include "shell/c_mpris_service.h"
 #include "shell/c_shell_notify.h"
 #include "shell/c_tooltip_delay_style.h"
+#include "shell/c_track_notifier.h"
 #include "shell/c_url_protocol.h"
 #include "shell/c_version_check.h"
 #include "shell/i_player_panel.h"
@@ -55,6 +57,8 @@ c_morvane_main_window::c_morvane_main_window()
 
 c_morvane_main_window::~c_morvane_main_window() {
   version_check_.reset();
+  track_notifier_.reset();
+  mpris_.reset();
   if (tray_) tray_->remove();
   network_monitor_.stop();
   hand_off_.close();
@@ -131,6 +135,19 @@ void c_morvane_main_window::create_tray() {
   if (media_player_) tray_->set_update_tip(&media_player_->update_tip());
   set_tray_window(tray_.get());
   tray_->create();
+  if (media_player_) {
+    create_desktop_services();
+  }
+}
+
+// The desktop's media controls and the track notices while listening from the tray.
+void c_morvane_main_window::create_desktop_services() {
+  mpris_ = std::make_unique<c_mpris_service>(QDBusConnection::sessionBus(), *media_player_, *this,
+                                             *tray_);
+  track_notifier_ =
+      std::make_unique<c_track_notifier>(QDBusConnection::sessionBus(), *media_player_, this);
+  connect(mpris_.get(), &c_mpris_service::track_changed, track_notifier_.get(),
+          &c_track_notifier::track_changed);
 }
 
 void c_morvane_main_window::create_play_list_panel() {

@@ -25,6 +25,8 @@
 class c_media_player;
 class c_media_player_play_list;
 class c_shell_notify;
+class c_mpris_service;
+class c_track_notifier;
 class c_version_check;
 class i_music_download;
 class i_player_panel;
@@ -168,6 +170,7 @@ class c_morvane_main_window : public c_dialog_base,
   void on_timer_100();
   void follow_main_window();
   void set_up_tooltips();
+  void create_desktop_services();
 
   // Members in the order they are built; destroyed the other way round.
   c_single_instance instance_;
@@ -184,6 +187,8 @@ class c_morvane_main_window : public c_dialog_base,
   std::unique_ptr<c_media_player_play_list> play_list_panel_;
   QPointer<c_html_view_ex> main_browser_;
   std::unique_ptr<c_shell_notify> tray_;
+  std::unique_ptr<c_mpris_service> mpris_;
+  std::unique_ptr<c_track_notifier> track_notifier_;
   std::unique_ptr<c_version_check> version_check_;
   bool restart_requested_ = false;
   QRect offline_area_;

@@ -382,3 +382,53 @@ TEST_F(media_player_test, the_panel_shows_the_progress_and_the_time_of_the_engin
 }
 
 }  // namespace
+
+namespace {
+
+// A new panel and lists, as after the program was ended and started again.
+class media_player_resume_test : public media_player_test {
+ protected:
+  void restart() {
+    lists_.reset();
+    panel_.reset();
+    create_panel();
+  }
+  // Waits for the track to be heard and gives how far in it is, in seconds.
+  double heard_at() {
+    EXPECT_TRUE(wait_until([&] { return panel_->playing() && !panel_->loading(); }, 20000));
+    EXPECT_TRUE(wait_until([&] { return panel_->engine().wave_out().played_time() > 0; }, 5000));
+    return panel_->track_position() / 1e7;
+  }
+};
+
+TEST_F(media_player_resume_test, a_restart_during_a_track_carries_on_where_it_stopped) {
+  create_panel();
+  fill_list({"sea/harbour_lights.mp3"});
+  ASSERT_TRUE(wait_until([&] { return panel_->playing() && !panel_->loading(); }, 20000));
+  ASSERT_TRUE(wait_until([&] { return panel_->track_position() > 40000000; }, 15000));
+  restart();
+  EXPECT_TRUE(c_config_store::read_string(config_entries::resume_track, {})
+                  .ends_with("/media.lib/sea/harbour_lights.mp3"))
+      << "written at exit";
+  const int saved_ms = c_config_store::read_int(config_entries::resume_position_ms, 0);
+  EXPECT_GE(saved_ms, 4000);
+
+  fill_list({});
+  const double resumed = heard_at();
+  EXPECT_NEAR(resumed, saved_ms / 1000.0, 2.0);
+  EXPECT_EQ(lists_->list(0).current_index(), 0);
+
+  // Only the first track after a start carries on; the next one begins at its start.
+  panel_->command(c_media_player::next);
+  EXPECT_LT(heard_at(), 2.0);
+}
+
+TEST_F(media_player_resume_test, another_track_than_the_saved_one_starts_at_its_beginning) {
+  c_config_store::write_string(config_entries::resume_track, "elsewhere/other.mp3");
+  c_config_store::write_int(config_entries::resume_position_ms, 30000);
+  create_panel();
+  fill_list({"sea/harbour_lights.mp3"});
+  EXPECT_LT(heard_at(), 2.0);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "playlists/c_media_player_play_list.h"
 #include "shell/c_auto_update_tip.h"
 #include "shell/c_media_player.h"
+#include "support/private_session_bus.h"
 #include "support/qt_wait.h"
 #include "support/running_service.h"
 
@@ -79,6 +80,42 @@ TEST_F(player_end_to_end_test, a_newer_build_on_the_service_leaves_the_notice_in
   EXPECT_TRUE(wait_until([&] { return panel().update_tip().notice_shown(); }, 15000));
   EXPECT_EQ(service_.server().version_requests(), 1);
   EXPECT_TRUE(window.isVisible()) << "declining keeps the player running";
+}
+
+TEST_F(player_end_to_end_test, the_desktops_media_controls_read_and_drive_the_playing_panel) {
+  private_session_bus bus;
+  ASSERT_FALSE(bus.address().isEmpty()) << "no dbus-daemon";
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+  c_morvane_main_window& window = start_window();
+  const QString name = QStringLiteral("org.mpris.MediaPlayer2.morvane");
+  const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
+  const auto get = [&](const char* property) {
+    return bus.call(name, path, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                    {QStringLiteral("org.mpris.MediaPlayer2.Player"), QString::fromUtf8(property)});
+  };
+  const auto call = [&](const char* method) {
+    bus.call(name, path, QStringLiteral("org.mpris.MediaPlayer2.Player.") + method);
+  };
+  EXPECT_EQ(get("PlaybackStatus"), QStringLiteral("(<'Stopped'>,)\n"));
+
+  sign_in();
+  window.receive_hand_off(record("Short Bell", "hill/short_bell.mp3") + rs +
+                          record("Morning Tide", "sea/morning_tide.mp3"));
+  ASSERT_TRUE(wait_until([&] { return panel().playing() && !panel().loading(); }, 20000));
+  EXPECT_EQ(get("PlaybackStatus"), QStringLiteral("(<'Playing'>,)\n"));
+  const QString metadata = get("Metadata");
+  EXPECT_TRUE(metadata.contains("'xesam:title': <'Short Bell'>")) << metadata.toStdString();
+
+  call("Next");
+  c_list_ctrl_ex& list = window.play_list_panel()->list(0);
+  EXPECT_TRUE(wait_until([&] { return list.current_index() == 1; }, 10000));
+  EXPECT_TRUE(wait_until(
+      [&] { return get("Metadata").contains("'xesam:title': <'Morning Tide'>"); }, 10000));
+
+  call("PlayPause");
+  EXPECT_TRUE(wait_until([&] { return !window.panel_playing(); }, 5000));
+  EXPECT_EQ(get("PlaybackStatus"), QStringLiteral("(<'Paused'>,)\n"));
+  EXPECT_TRUE(boxes_.texts().empty());
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+class c_shell_notify;
+class i_now_playing;
+class i_shell_host;
+
+// The program on the session bus as the desktop's media controls expect it
+// (org.mpris.MediaPlayer2.morvane at /org/mpris/MediaPlayer2). Transport commands take
+// the tray's way to the panel, sign-in check included; each is run after the bus call
+// has been answered, since the check may open a box. Every change of the state, the
+// track or the volume is announced with PropertiesChanged. Interface thread only.
+class c_mpris_service : public QObject {
+  Q_OBJECT
+
+ public:
+  static inline const QString service_name = QStringLiteral("org.mpris.MediaPlayer2.morvane");
+  static inline const QString object_path = QStringLiteral("/org/mpris/MediaPlayer2");
+  static constexpr int watch_interval_ms = 200;
+
+  c_mpris_service(QDBusConnection bus, i_now_playing& now_playing, i_shell_host& host,
+                  c_shell_notify& tray);
+  ~c_mpris_service() override;
+
+  // Whether the name and the object are on the bus.
+  bool registered() const { return registered_; }
+  // Announces what changed since the last announcement.
+  void refresh();
+
+  QString playback_status() const;
+  QVariantMap metadata() const;
+  double volume() const;
+  void set_volume(double volume);
+  qlonglong position() const;
+
+  void play_pause();
+  void play();
+  void pause();
+  void next();
+  void previous();
+  void raise();
+  void quit();
+
+ signals:
+  // Another track has begun.
+  void track_changed();
+
+ private:
+  QVariantMap player_properties() const;
+  void tray_command(int command_id);
+
+  QDBusConnection bus_;
+  i_now_playing& now_playing_;
+  i_shell_host& host_;
+  QPointer<c_shell_notify> tray_;
+  bool registered_ = false;
+  QVariantMap announced_;
+  int announced_track_ = 0;
+  QTimer watch_;
+};
