@@ -299,8 +299,18 @@ TEST_F(media_player_test, plays_a_row_pauses_and_resumes_and_moves_on_at_the_end
   panel_->button(c_media_player::pause)->click();
   EXPECT_FALSE(panel_->playing());
   EXPECT_TRUE(wait_until([&] { return !panel_->button(c_media_player::play)->isHidden(); }, 500));
-  panel_->grab();
-  const std::uint64_t paused_at = panel_->position();
+  // The sound server takes the pause a moment after the click; then the time rests.
+  std::uint64_t paused_at = 0;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        panel_->grab();
+        const std::uint64_t before = panel_->position();
+        wait_until([] { return false; }, 300);
+        panel_->grab();
+        paused_at = panel_->position();
+        return paused_at == before;
+      },
+      3000));
   wait_until([] { return false; }, 600);
   panel_->grab();
   EXPECT_EQ(panel_->position(), paused_at) << "the time stands still while paused";
