@@ -98,7 +98,7 @@ TEST_F(player_end_to_end_test, the_desktops_media_controls_read_and_drive_the_pl
   };
   EXPECT_EQ(get("PlaybackStatus"), QStringLiteral("(<'Stopped'>,)\n"));
 
-  sign_in();
+  ASSERT_TRUE(sign_in_on_page(window, service_.base_url())) << "no login hand-over";
   window.receive_hand_off(record("Short Bell", "hill/short_bell.mp3") + rs +
                           record("Morning Tide", "sea/morning_tide.mp3"));
   ASSERT_TRUE(wait_until([&] { return panel().playing() && !panel().loading(); }, 20000));
