@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "CtessalyModule.h"
+#include "common/hand_off_frame.h"
 #include "common/instance_marker_name.h"
 
 namespace {
@@ -26,14 +27,6 @@ milliseconds search_limit() {
   return milliseconds(std::strtol(value, nullptr, 10));
 }
 
-QByteArray framed(const std::string& text) {
-  QByteArray frame(4, '\0');
-  const auto length = static_cast<std::uint32_t>(text.size());
-  for (int i = 0; i < 4; ++i) frame[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-  frame.append(text.data(), static_cast<qsizetype>(text.size()));
-  return frame;
-}
-
 // Waits for the answer byte in short slices so an unloading module is not held up.
 bool wait_for_answer(QLocalSocket& socket, steady_clock::time_point deadline) {
   auto& module = CtessalyModule::instance();
@@ -52,7 +45,7 @@ bool wait_for_answer(QLocalSocket& socket, steady_clock::time_point deadline) {
 // box; the wait for that answer has the same bound as the search.
 void deliver(QLocalSocket& socket, const std::string& text) {
   const auto deadline = steady_clock::now() + default_search_limit;
-  socket.write(framed(text));
+  socket.write(hand_off_frame(text));
   while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
     socket.waitForBytesWritten(slice_ms);
   }

@@ -4,6 +4,7 @@
 #include <QLocalSocket>
 
 #include "common/debug_log.h"
+#include "common/hand_off_frame.h"
 #include "common/instance_marker_name.h"
 
 namespace {
@@ -12,14 +13,6 @@ constexpr const char* scheme_prefix = "morvane:";
 constexpr int connect_wait_ms = 2000;
 // The player answers once the records are in, which may wait on a message box.
 constexpr int answer_wait_ms = 30000;
-
-QByteArray framed(const std::string& text) {
-  QByteArray frame(4, '\0');
-  const auto length = static_cast<std::uint32_t>(text.size());
-  for (int i = 0; i < 4; ++i) frame[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-  frame.append(text.data(), static_cast<qsizetype>(text.size()));
-  return frame;
-}
 
 }  // namespace
 
@@ -36,7 +29,7 @@ bool hand_to_running_player(const std::string& text) {
   socket.connectToServer(QString::fromStdString(instance_socket_name()));
   bool delivered = false;
   if (socket.waitForConnected(connect_wait_ms)) {
-    socket.write(framed(text));
+    socket.write(hand_off_frame(text));
     delivered = socket.waitForBytesWritten(answer_wait_ms) || socket.bytesToWrite() == 0;
     delivered = delivered && socket.waitForReadyRead(answer_wait_ms) && socket.read(1).size() == 1;
   }
