@@ -12,6 +12,7 @@
 #include "browser/edit_menu.h"
 #include "browser/i_page_bridge_host.h"
 #include "common/debug_log.h"
+#include "common/program_version.h"
 #include "playlists/c_media_player_play_list.h"
 #include "service/c_http_client.h"
 #include "service/service_addresses.h"
@@ -94,7 +95,7 @@ c_html_view_ex* c_html_view_ex::open_popup() {
 }
 
 void c_html_view_ex::on_dispatch_check_morvane_version(int version) {
-  if (version <= own_build) return;
+  if (version <= program_build) return;
   hide();
   const int answer = show_message(this, QString::fromUtf8(upgrade_question),
                                   QMessageBox::Ok | QMessageBox::Cancel);

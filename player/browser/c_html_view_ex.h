@@ -24,8 +24,6 @@ class c_html_view_ex : public QWebEngineView {
 
  public:
   static constexpr int logged_in_state = 101;
-  // The build this program is; a page that reports a later one forces an upgrade.
-  static constexpr int own_build = 34;
 
   explicit c_html_view_ex(QWidget* parent = nullptr);
   ~c_html_view_ex() override;

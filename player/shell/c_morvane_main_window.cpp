@@ -13,6 +13,7 @@
 #include "common/debug_log.h"
 #include "common/instance_marker_name.h"
 #include "common/program_folder.h"
+#include "common/program_version.h"
 #include "playback/c_media_play_by_memory_stream.h"
 #include "playlists/c_media_player_play_list.h"
 #include "playlists/payload_separators.h"
@@ -40,10 +41,6 @@ const QColor top_line_colour(19, 16, 27);
 const QColor second_line_colour(38, 32, 52);
 constexpr int offline_picture_width = 722;
 constexpr int offline_picture_height = 455;
-
-QString version_text() {
-  return QStringLiteral("beta ") + "2" + ".0." + "0" + "." + "0";
-}
 
 }  // namespace
 
@@ -78,7 +75,7 @@ bool c_morvane_main_window::create_window() {
 
 void c_morvane_main_window::init_dialog() {
   setWindowIcon(program_icon());
-  setWindowTitle(QStringLiteral("Morvane 岚屿 ") + version_text());
+  setWindowTitle(QStringLiteral("Morvane 岚屿 ") + QString::fromUtf8(program_version_text));
   hide();
   resize(outer_width, outer_height);
   show();
