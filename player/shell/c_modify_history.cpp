@@ -3,13 +3,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 
-#include "service/service_hosts.h"
 #include "skin/skin_drawing.h"
 
-c_modify_history::c_modify_history(const QString& text, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QUrl(QString::fromStdString(service_web_base())).host() + QStringLiteral("岚屿"));
+c_modify_history::c_modify_history(const QString& text, const QString& caption, QWidget* parent)
+    : QDialog(parent) {
+  setWindowTitle(caption);
   setWindowIcon(program_icon());
   // 433 x 193 dialog units of an 8-point dialog font.
   setFixedSize(650, 314);

@@ -8,7 +8,7 @@ class c_modify_history : public QDialog {
   Q_OBJECT
 
  public:
-  explicit c_modify_history(const QString& text, QWidget* parent = nullptr);
+  c_modify_history(const QString& text, const QString& caption, QWidget* parent = nullptr);
 
   // Shows the box modally until it is closed.
   void run();

@@ -26,7 +26,8 @@ constexpr int panel_play = 388;
 
 const QString program_title = QStringLiteral("morvane");
 
-// The domain the version item names: the host of the service's web pages.
+// The domain the version item and the history box name: the host of the service's web
+// pages.
 QString service_domain() {
   return QUrl(QString::fromStdString(service_web_base())).host();
 }
@@ -128,7 +129,7 @@ void c_shell_notify::run_command(int command_id) {
       return show_information(QStringLiteral("Morvane 岚屿\r\n") +
                               QString::fromUtf8(program_version_text));
     case command_whats_new:
-      return c_modify_history(whats_new_text()).run();
+      return c_modify_history(whats_new_text(), service_domain() + QStringLiteral("岚屿")).run();
     case command_upgrade:
       return upgrade();
     case command_show_main_window:
