@@ -4,8 +4,6 @@
 // Prints "<seconds> <pid>" and leaves the program running (the caller ends it), or
 // "none <pid>" when no such window came within the timeout. Windows are told apart by
 // the process id they carry (_NET_WM_PID), which must be the program's or a child's.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -15,6 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "window_pid.h"
 
 namespace {
 
@@ -37,22 +37,6 @@ bool descends_from(pid_t pid, pid_t ancestor) {
     if (pid == ancestor) return true;
   }
   return false;
-}
-
-pid_t window_pid(Display* display, Window window) {
-  static const Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  pid_t pid = 0;
-  if (XGetWindowProperty(display, window, wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &left, &data) == Success &&
-      data && count == 1) {
-    pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-  }
-  if (data) XFree(data);
-  return pid;
 }
 
 }  // namespace

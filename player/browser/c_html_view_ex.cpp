@@ -70,6 +70,14 @@ void c_html_view_ex::navigate(const std::string& address) {
   load(url().resolved(QUrl(QString::fromStdString(address))));
 }
 
+void c_html_view_ex::run_script(const QString& script) {
+  page()->runJavaScript(script);
+}
+
+void c_html_view_ex::when_loaded(std::function<void(bool)> done) {
+  connect(this, &QWebEngineView::loadFinished, this, std::move(done));
+}
+
 void c_html_view_ex::record_current_page(const QUrl& address) {
   std::string page = address.toString().toStdString();
   remove_every(page, get_service_url(tool_root_entry));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/i_html_view.h"
+
 class CDocHostSite;
 class i_page_bridge_host;
 
@@ -19,7 +21,7 @@ class i_page_bridge_host;
 // draws with the application's style.
 //
 // Threads: interface thread only.
-class c_html_view_ex : public QWebEngineView {
+class c_html_view_ex : public QWebEngineView, public i_html_view {
   Q_OBJECT
 
  public:
@@ -28,10 +30,14 @@ class c_html_view_ex : public QWebEngineView {
   explicit c_html_view_ex(QWidget* parent = nullptr);
   ~c_html_view_ex() override;
 
-  // Where the bridge's calls go; without a host they do nothing (popups, adverts).
-  void set_host(i_page_bridge_host* host) { host_ = host; }
-  // A full address, or one relative to the page shown (the album pages are asked for so).
-  void navigate(const std::string& address);
+  QWidget* widget() override { return this; }
+  // Popups and adverts have no host.
+  void set_host(i_page_bridge_host* host) override { host_ = host; }
+  // The album pages are asked for relative to the page shown.
+  void navigate(const std::string& address) override;
+  QUrl address() const override { return url(); }
+  void run_script(const QString& script) override;
+  void when_loaded(std::function<void(bool)> done) override;
 
   // The address of the page being loaded, lower-cased, with the tool host's base cut out.
   const std::string& current_page() const { return current_page_; }

@@ -2,22 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
-
+#include "common/bundled_library.h"
 #include "common/debug_log.h"
-
-namespace {
-
-// The program folder, or else the build's program folder (tests run from elsewhere).
-std::filesystem::path library_path() {
-  std::error_code error;
-  auto beside = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() /
-                c_decoder_library::file_name;
-  if (!error && std::filesystem::exists(beside)) return beside;
-  return std::filesystem::path(MORVANE_DECODER_DIR) / c_decoder_library::file_name;
-}
-
-}  // namespace
 
 c_decoder_library& c_decoder_library::instance() {
   static c_decoder_library library;
@@ -37,7 +23,7 @@ std::unique_ptr<i_media_reader> c_decoder_library::create_reader() {
 
 // The library stays loaded for the life of the process.
 media_reader_factory c_decoder_library::load() {
-  const auto path = library_path();
+  const auto path = bundled_library_path(file_name, MORVANE_DECODER_DIR);
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     debug_log(std::string("cannot load the decoder library: ") + dlerror());

@@ -6,7 +6,7 @@
 #include "shell/c_morvane_main_window.h"
 #include "shell/link_hand_off.h"
 
-CmorvaneApp::CmorvaneApp(int& argc, char** argv) : QApplication(prepare(argc), argv) {
+CmorvaneApp::CmorvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
   setOrganizationName(QStringLiteral("morvane"));
   setApplicationName(QStringLiteral("morvane"));
 }
@@ -17,13 +17,6 @@ std::optional<std::string> CmorvaneApp::followed_link() const {
     if (auto text = play_text_of_link(arguments[i])) return text;
   }
   return {};
-}
-
-int& CmorvaneApp::prepare(int& argc) {
-  // The embedded browser shares its rendering context with the widgets; this has to
-  // be said before the application object exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  return argc;
 }
 
 bool CmorvaneApp::init_instance() {

@@ -18,7 +18,6 @@ class CmorvaneApp : public QApplication {
   bool init_instance();
 
  private:
-  static int& prepare(int& argc);
   // The play text of the first "morvane:" link among the arguments.
   std::optional<std::string> followed_link() const;
 };

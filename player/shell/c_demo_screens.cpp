@@ -8,7 +8,6 @@
 #include <QSet>
 #include <cstdio>
 
-#include "browser/c_html_view_ex.h"
 #include "playlists/c_media_player_play_list.h"
 #include "service/service_endpoints.h"
 #include "shell/c_dlg_tool_system.h"
@@ -46,7 +45,12 @@ c_demo_screens::c_demo_screens(c_morvane_main_window& window)
     poll_.stop();
     next_();
   });
-  connect(window_.main_browser(), &QWebEngineView::loadFinished, this, [this](bool ok) {
+  i_html_view* browser = window_.main_browser();
+  if (!browser) {
+    QTimer::singleShot(0, this, [this] { give_up("the browser library could not be loaded"); });
+    return;
+  }
+  browser->when_loaded([this](bool ok) {
     if (started_) return;
     started_ = true;
     if (!ok) return give_up("the start page did not load");
@@ -75,20 +79,21 @@ void c_demo_screens::wait_for(const std::function<bool()>& ready,
 
 // The start page is painted: go to the login page and sign in there.
 void c_demo_screens::on_first_page() {
-  wait_for(
-      [this] { return shows_content(window_.main_browser()->grab().toImage()); },
-      [this] {
-        save(window_, "start_page.png");
-        window_.main_browser()->navigate(get_service_url(login_page_endpoint));
-        wait_for(
-            [this] { return window_.main_browser()->url().path().endsWith("user_login_in.aspx"); },
-            [this] { sign_in(); });
-      });
+  wait_for([this] { return shows_content(window_.main_browser()->widget()->grab().toImage()); },
+           [this] {
+             save(window_, "start_page.png");
+             window_.main_browser()->navigate(get_service_url(login_page_endpoint));
+             wait_for(
+                 [this] {
+                   return window_.main_browser()->address().path().endsWith("user_login_in.aspx");
+                 },
+                 [this] { sign_in(); });
+           });
 }
 
 void c_demo_screens::sign_in() {
   settle(800);
-  window_.main_browser()->page()->runJavaScript(
+  window_.main_browser()->run_script(
       QStringLiteral("document.getElementById('v_user_name').value = 'demo';"
                      "document.getElementById('v_password').value = 'demo';"
                      "document.getElementById('sign_in').click();"));
@@ -144,8 +149,9 @@ void c_demo_screens::save(QWidget& widget, const QString& name) {
 
 void c_demo_screens::give_up(const char* what) {
   poll_.stop();
+  const i_html_view* browser = window_.main_browser();
   std::fprintf(stderr, "morvane: %s (page %s)\n", what,
-               qPrintable(window_.main_browser()->url().toString()));
+               browser ? qPrintable(browser->address().toString()) : "none");
   save(window_, "main_window.png");
   window_.exit_program();
 }

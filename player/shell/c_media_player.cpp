@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "browser/c_html_view_ex.h"
 #include "common/address_text.h"
 #include "common/c_config_store.h"
 #include "common/c_error_box.h"
@@ -22,6 +21,7 @@
 #include "service/http_messages.h"
 #include "service/service_endpoints.h"
 #include "shell/c_auto_update_tip.h"
+#include "shell/c_browser_library.h"
 #include "shell/i_player_panel_host.h"
 #include "skin/c_button_ex.h"
 #include "skin/c_mem_dc.h"
@@ -111,13 +111,18 @@ c_media_player::~c_media_player() {
   engine_.stop();
 }
 
+// Without a host its page cannot reach the program.
+void c_media_player::create_advert_strip() {
+  advert_view_ = c_browser_library::create_view(this);
+  if (!advert_view_) return;
+  advert_view_->widget()->setProperty("control_id", advert_view_id);
+  advert_view_->widget()->setGeometry(480, 14, 320, 52);
+  advert_view_->navigate(get_service_url(advert_endpoint));
+}
+
 void c_media_player::create() {
   create_buttons();
-  // Without a host its page cannot reach the program.
-  advert_view_ = new c_html_view_ex(this);
-  advert_view_->setProperty("control_id", advert_view_id);
-  advert_view_->setGeometry(480, 14, 320, 52);
-  advert_view_->navigate(get_service_url(advert_endpoint));
+  create_advert_strip();
   update_tip_->setGeometry(341, 50, 320, 16);
   update_tip_->set_notice_colour(QColor(255, 0, 0));
   update_tip_->show();

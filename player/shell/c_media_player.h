@@ -16,7 +16,7 @@
 #include "shell/i_player_panel.h"
 #include "skin/c_button_ex.h"
 
-class c_html_view_ex;
+class i_html_view;
 class c_auto_update_tip;
 class i_player_panel_host;
 class i_playback_host;
@@ -109,7 +109,8 @@ class c_media_player : public QWidget,
   std::uint64_t position() const { return position_; }
   std::uint64_t duration() const { return duration_; }
   c_button_ex* button(int id) override;
-  c_html_view_ex* advert_view() const { return advert_view_; }
+  // Nothing when the browser library could not be loaded.
+  i_html_view* advert_view() const { return advert_view_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -118,6 +119,7 @@ class c_media_player : public QWidget,
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void create_advert_strip();
   void create_buttons();
   // Writes the track and position to carry on from after a restart.
   void save_resume_point();
@@ -145,7 +147,7 @@ class c_media_player : public QWidget,
   c_media_play_by_memory_stream engine_;
   std::array<c_button_ex*, 11> buttons_{};
   c_auto_update_tip* update_tip_;
-  c_html_view_ex* advert_view_ = nullptr;
+  i_html_view* advert_view_ = nullptr;
   std::string stream_url_;
   std::string title_line_;
   std::string first_title_;

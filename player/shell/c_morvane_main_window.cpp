@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "browser/c_html_view_ex.h"
 #include "common/c_config_store.h"
 #include "common/config_entries.h"
 #include "common/debug_log.h"
@@ -19,6 +18,7 @@
 #include "playlists/payload_separators.h"
 #include "service/http_worker.h"
 #include "service/service_endpoints.h"
+#include "shell/c_browser_library.h"
 #include "shell/c_media_player.h"
 #include "shell/c_mpris_service.h"
 #include "shell/c_shell_notify.h"
@@ -93,10 +93,11 @@ void c_morvane_main_window::init_dialog() {
   create_player_panel();
   create_play_list_panel();
   attach_list_dialogs(&down_music_, &server_lists_);
-  down_music_.create_advert_view([](QWidget* parent, const std::string& address) {
-    auto* view = new c_html_view_ex(parent);
+  down_music_.create_advert_view([](QWidget* parent, const std::string& address) -> QWidget* {
+    i_html_view* view = c_browser_library::create_view(parent);
+    if (!view) return nullptr;
     view->navigate(address);
-    return view;
+    return view->widget();
   });
   create_tray();
   login_state_ = login_state_out;
@@ -113,10 +114,12 @@ void c_morvane_main_window::open_database() {
 }
 
 void c_morvane_main_window::create_main_browser() {
-  main_browser_ = new c_html_view_ex(this);
+  main_browser_ = c_browser_library::create_view(this);
+  if (!main_browser_) return;
+  main_browser_widget_ = main_browser_->widget();
   main_browser_->set_host(this);
-  main_browser_->setProperty("control_id", main_browser_id);
-  main_browser_->show();
+  main_browser_widget_->setProperty("control_id", main_browser_id);
+  main_browser_widget_->show();
 }
 
 // The panel installs the pixel font and owns the engine; it shows once the user is in.
@@ -205,7 +208,7 @@ void c_morvane_main_window::on_timer_100() {
     QMetaObject::invokeMethod(
         this, [this, online] { set_online(online); }, Qt::QueuedConnection);
   });
-  main_browser_->load(QUrl(QString::fromStdString(get_service_url(start_page_endpoint))));
+  if (main_browser()) main_browser_->navigate(get_service_url(start_page_endpoint));
   if (media_player_) {
     version_check_ = std::make_unique<c_version_check>(media_player_->update_tip());
     version_check_->start();
@@ -227,6 +230,16 @@ void c_morvane_main_window::exit_program() {
   // The lists write their rows and current positions back as they go.
   play_list_panel_.reset();
   done(1);
+  if (run_) run_->exit();
+}
+
+int c_morvane_main_window::exec() {
+  QEventLoop run;
+  run_ = &run;
+  show();
+  run.exec(QEventLoop::DialogExec);
+  run_ = nullptr;
+  return result();
 }
 
 void c_morvane_main_window::restart_program() {
@@ -243,7 +256,7 @@ void c_morvane_main_window::start_upgrade() {
 }
 
 void c_morvane_main_window::open_relative_page(const std::string& address) {
-  if (main_browser_) main_browser_->navigate(address);
+  if (main_browser()) main_browser_->navigate(address);
 }
 
 bool c_morvane_main_window::panel_playing() const {
@@ -285,8 +298,8 @@ void c_morvane_main_window::layout_children() {
   const int w = client.width();
   const int h = client.height();
   offline_area_ = ltrb(2, 2, w - 2, h - 78).translated(client.topLeft());
-  if (main_browser_) {
-    main_browser_->setGeometry(QRect(2, 2, w - 4, h - 80).translated(client.topLeft()));
+  if (main_browser_widget_) {
+    main_browser_widget_->setGeometry(QRect(2, 2, w - 4, h - 80).translated(client.topLeft()));
   }
   if (player_panel_) {
     player_panel_->widget()->setGeometry(
@@ -311,7 +324,7 @@ void c_morvane_main_window::receive_hand_off(const std::string& payload) {
 void c_morvane_main_window::set_online(bool online) {
   if (online == online_) return;
   online_ = online;
-  if (main_browser_) main_browser_->setVisible(online);
+  if (main_browser_widget_) main_browser_widget_->setVisible(online);
   update(offline_area_);
   if (!logged_in()) return;
   if (online) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <memory>
 #include <string>
 
-#include "browser/c_html_view_ex.h"
+#include "browser/i_html_view.h"
 #include "browser/i_page_bridge_host.h"
 #include "playback/i_playback_host.h"
 #include "playlists/CDB.h"
@@ -78,6 +79,9 @@ class c_morvane_main_window : public c_dialog_base,
   // The start-up sequence: registrations, "path", database, children, hand-off socket,
   // HTTP worker, layout, and the deferred start three seconds later.
   void init_dialog();
+  // Shows the window and runs until exit_program; the result of done. Not the dialog's
+  // own modal run, which would end as soon as the window hides to the tray.
+  int exec() override;
 
   // The one way out: hides the panels and the window, saves both lists and ends the
   // modal run with 1.
@@ -107,7 +111,8 @@ class c_morvane_main_window : public c_dialog_base,
   // The player panel buttons that carry tooltips.
   static constexpr int tooltip_buttons[] = {368, 373, 374, 375, 376, 390};
 
-  c_html_view_ex* main_browser() const { return main_browser_; }
+  // Nothing when the browser library could not be loaded.
+  i_html_view* main_browser() const { return main_browser_widget_ ? main_browser_ : nullptr; }
   c_media_player_play_list* play_list_panel() override { return play_list_panel_.get(); }
   i_player_panel* player_panel() const { return player_panel_.get(); }
   c_shell_notify* tray() const { return tray_.get(); }
@@ -185,12 +190,14 @@ class c_morvane_main_window : public c_dialog_base,
   c_hand_off_server hand_off_;
   c_network_monitor network_monitor_;
   std::unique_ptr<c_media_player_play_list> play_list_panel_;
-  QPointer<c_html_view_ex> main_browser_;
+  i_html_view* main_browser_ = nullptr;
+  QPointer<QWidget> main_browser_widget_;
   std::unique_ptr<c_shell_notify> tray_;
   std::unique_ptr<c_mpris_service> mpris_;
   std::unique_ptr<c_track_notifier> track_notifier_;
   std::unique_ptr<c_version_check> version_check_;
   bool restart_requested_ = false;
+  QEventLoop* run_ = nullptr;
   QRect offline_area_;
   bool online_ = true;
   int login_state_ = login_state_out;

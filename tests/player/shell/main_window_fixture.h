@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/c_html_view_ex.h"
 #include "common/c_config_store.h"
 #include "common/config_entries.h"
 #include "common/program_folder.h"
@@ -101,10 +102,16 @@ class main_window_fixture : public testing::Test {
   std::unique_ptr<c_morvane_main_window> window_;
 };
 
+// The view behind the window's browser. The test links the browser library the window
+// loaded, so this is the same class.
+inline c_html_view_ex& browser_of(const c_morvane_main_window& window) {
+  return *dynamic_cast<c_html_view_ex*>(window.main_browser()->widget());
+}
+
 // Types the demo user's name and password into the service's login page in the main
 // browser and sends it, as a user would; true once the page has handed the login over.
 inline bool sign_in_on_page(c_morvane_main_window& window, const std::string& service_url) {
-  c_html_view_ex& browser = *window.main_browser();
+  c_html_view_ex& browser = browser_of(window);
   browser.navigate(service_url + "/comm/user_login_in.aspx");
   bool form_shown = false;
   const bool loaded = wait_until(

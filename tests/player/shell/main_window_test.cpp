@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "main_window_fixture.h"
@@ -78,8 +79,9 @@ TEST_F(main_window_test, is_the_skinned_frame_titled_sized_and_laid_out) {
   // player panel's strip is the skin's 811 px.
   EXPECT_EQ(window.client_rect(), QRect(0, 22, 815, 588));
   ASSERT_NE(window.main_browser(), nullptr);
-  EXPECT_EQ(window.main_browser()->property("control_id").toInt(), 768);
-  EXPECT_EQ(window.main_browser()->geometry(), QRect(2, 24, 811, 508));
+  ASSERT_NE(dynamic_cast<c_html_view_ex*>(window.main_browser()->widget()), nullptr);
+  EXPECT_EQ(browser_of(window).property("control_id").toInt(), 768);
+  EXPECT_EQ(browser_of(window).geometry(), QRect(2, 24, 811, 508));
   EXPECT_EQ(window.offline_area(), QRect(QPoint(2, 24), QPoint(812, 531)));
 
   recording_player_panel* panel = new recording_player_panel(window);
@@ -89,7 +91,7 @@ TEST_F(main_window_test, is_the_skinned_frame_titled_sized_and_laid_out) {
   EXPECT_FALSE(panel->widget()->isVisible()) << "shown at login";
 
   window.resize(900, 700);
-  EXPECT_EQ(window.main_browser()->geometry(), QRect(2, 24, 896, 598));
+  EXPECT_EQ(browser_of(window).geometry(), QRect(2, 24, 896, 598));
   EXPECT_EQ(panel->widget()->geometry(), QRect(2, 622, 896, 77));
 }
 
@@ -102,7 +104,7 @@ TEST_F(main_window_test, the_panel_buttons_tooltips_come_up_after_111_ms) {
   };
   for (int id : {368, 373, 374, 375, 376, 390}) EXPECT_EQ(wake_up(panel->button(id)), 111) << id;
   EXPECT_NE(wake_up(panel->button(386)), 111) << "only the six buttons";
-  EXPECT_NE(wake_up(window.main_browser()), 111);
+  EXPECT_NE(wake_up(&browser_of(window)), 111);
 }
 
 TEST_F(main_window_test, the_background_is_white_under_two_dark_lines) {
@@ -154,9 +156,9 @@ TEST_F(main_window_test, escape_and_enter_do_nothing) {
   c_morvane_main_window& window = start_window();
   for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
     QTest::keyClick(&window, key);
-    QTest::keyClick(window.main_browser()->focusProxy() ? window.main_browser()->focusProxy()
-                                                        : window.main_browser(),
-                    key);
+    QTest::keyClick(
+        browser_of(window).focusProxy() ? browser_of(window).focusProxy() : &browser_of(window),
+        key);
   }
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.isMinimized());
@@ -175,6 +177,19 @@ TEST_F(main_window_test, closing_with_nothing_stored_minimises_to_the_tray) {
   window.show_main_window();
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(main_window_test, the_program_runs_on_in_the_tray_until_it_exits) {
+  c_morvane_main_window& window = start_window();
+  bool ran_on_hidden = false;
+  QTimer::singleShot(0, &window, [&] { window.close(); });
+  QTimer::singleShot(300, &window, [&] {
+    ran_on_hidden = !window.isVisible();
+    window.exit_program();
+  });
+  window.exec();
+  EXPECT_TRUE(ran_on_hidden) << "hiding to the tray must not end the window's run";
+  EXPECT_EQ(window.result(), 1);
 }
 
 TEST_F(main_window_test, closing_with_9511_stored_exits_and_the_lists_are_saved) {
@@ -239,13 +254,13 @@ TEST_F(main_window_test, loads_the_start_page_three_seconds_after_it_opens) {
   QElapsedTimer since_open;
   since_open.start();
   c_morvane_main_window& window = start_window();
-  QSignalSpy loaded(window.main_browser(), &QWebEngineView::loadFinished);
-  EXPECT_TRUE(window.main_browser()->url().isEmpty()) << "the browser stays empty until then";
+  QSignalSpy loaded(&browser_of(window), &QWebEngineView::loadFinished);
+  EXPECT_TRUE(browser_of(window).url().isEmpty()) << "the browser stays empty until then";
 
   ASSERT_TRUE(loaded.wait(30000)) << "the start page never finished loading";
   EXPECT_GE(since_open.elapsed(), 2800);
   EXPECT_TRUE(loaded.at(0).at(0).toBool());
-  EXPECT_EQ(window.main_browser()->url().toString().toStdString(),
+  EXPECT_EQ(browser_of(window).url().toString().toStdString(),
             service.base_url() + "/web_client/default.aspx");
 
   QImage shot;
@@ -281,7 +296,7 @@ TEST_F(main_window_network_test, a_loss_shows_the_offline_picture_and_a_return_p
 
   // The watch starts with the deferred start, three seconds after the window.
   ASSERT_TRUE(wait_until([&] { return !window.online(); }, 3000 + 1000));
-  EXPECT_FALSE(window.main_browser()->isVisible());
+  EXPECT_FALSE(browser_of(window).isVisible());
   EXPECT_FALSE(panel->widget()->isVisible());
   EXPECT_FALSE(window.play_list_panel()->isVisible());
   EXPECT_TRUE(offline_picture_shown(window));
@@ -289,7 +304,7 @@ TEST_F(main_window_network_test, a_loss_shows_the_offline_picture_and_a_return_p
 
   loopback_listener back(port_of(address));
   ASSERT_TRUE(wait_until([&] { return window.online(); }, 1500));
-  EXPECT_TRUE(window.main_browser()->isVisible());
+  EXPECT_TRUE(browser_of(window).isVisible());
   EXPECT_TRUE(panel->widget()->isVisible());
   EXPECT_FALSE(window.play_list_panel()->isVisible()) << "it waits until the user opens it";
   EXPECT_EQ(panel->commands, std::vector<int>{386}) << "the next track starts";
@@ -305,7 +320,7 @@ TEST_F(main_window_network_test, before_login_a_return_only_brings_the_browser_b
   ASSERT_TRUE(wait_until([&] { return !window.online(); }, 3000 + 1000));
   loopback_listener back(port_of(address));
   ASSERT_TRUE(wait_until([&] { return window.online(); }, 1500));
-  EXPECT_TRUE(window.main_browser()->isVisible());
+  EXPECT_TRUE(browser_of(window).isVisible());
   EXPECT_FALSE(panel->widget()->isVisible());
   EXPECT_TRUE(panel->commands.empty());
 }
@@ -316,7 +331,7 @@ TEST_F(main_window_network_test, with_manual_reconnection_the_picture_never_show
   c_morvane_main_window& window = start_window();
   wait_until([] { return false; }, 3000 + 1500);
   EXPECT_TRUE(window.online());
-  EXPECT_TRUE(window.main_browser()->isVisible());
+  EXPECT_TRUE(browser_of(window).isVisible());
   EXPECT_FALSE(offline_picture_shown(window));
 }
 
