@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QUrl>
+#include <QWebEnginePage>
 
 #include "browser/c_html_view_ex.h"
 #include "common/c_config_store.h"
@@ -265,6 +267,28 @@ void c_morvane_main_window::close_request() {
 void c_morvane_main_window::minimise_to_tray() {
   showMinimized();
   hide();
+  // Only a page nobody sees may be discarded, hence after the hide.
+  set_pages_state(QWebEnginePage::LifecycleState::Discarded);
+}
+
+// Every way the window comes back (the tray, a link handed over, the desktop's raise)
+// reloads the discarded pages at the addresses they had.
+void c_morvane_main_window::showEvent(QShowEvent* event) {
+  c_dialog_base::showEvent(event);
+  set_pages_state(QWebEnginePage::LifecycleState::Active);
+}
+
+std::vector<c_html_view_ex*> c_morvane_main_window::own_pages() const {
+  std::vector<c_html_view_ex*> pages;
+  if (main_browser_) pages.push_back(main_browser_);
+  if (media_player_ && media_player_->advert_view()) pages.push_back(media_player_->advert_view());
+  return pages;
+}
+
+void c_morvane_main_window::set_pages_state(QWebEnginePage::LifecycleState state) {
+  for (c_html_view_ex* view : own_pages()) {
+    if (view->page()->lifecycleState() != state) view->page()->setLifecycleState(state);
+  }
 }
 
 void c_morvane_main_window::show_main_window() {

@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "browser/c_html_view_ex.h"
 #include "browser/i_page_bridge_host.h"
@@ -88,6 +90,8 @@ class c_morvane_main_window : public c_dialog_base,
   // The window manager's close and the frame's close button: to the tray, or exit when
   // setting 9511 is stored.
   void close_request();
+  // Hides the window to the tray and discards its browser pages, freeing their
+  // renderers while the user only listens; showing the window brings them back.
   void minimise_to_tray() override;
   void show_main_window() override;
   void layout_children();
@@ -158,8 +162,12 @@ class c_morvane_main_window : public c_dialog_base,
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // The window's own browser pages: the main browser and the panel's advert strip.
+  std::vector<c_html_view_ex*> own_pages() const;
+  void set_pages_state(QWebEnginePage::LifecycleState state);
   void open_database();
   void create_main_browser();
   void create_player_panel();
