@@ -12,6 +12,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "main_window_fixture.h"
@@ -125,14 +126,18 @@ TEST_F(player_end_to_end_test, the_desktops_media_controls_read_and_drive_the_pl
   EXPECT_TRUE(boxes_.texts().empty());
 }
 
-// What a page's script sees as its address: only a live renderer answers.
+// What a page's script sees as its address: only a live renderer answers. Each try has
+// its own answer, since a late one may still come after the caller has gone on.
 QString shown_address(c_html_view_ex& view) {
   QString address;
   wait_until(
       [&] {
-        view.page()->runJavaScript(QStringLiteral("location.href"),
-                                   [&](const QVariant& result) { address = result.toString(); });
-        wait_until([&] { return !address.isEmpty(); }, 500);
+        auto answer = std::make_shared<QString>();
+        view.page()->runJavaScript(
+            QStringLiteral("location.href"),
+            [answer](const QVariant& result) { *answer = result.toString(); });
+        wait_until([&] { return !answer->isEmpty(); }, 1000);
+        address = *answer;
         return !address.isEmpty() && address != QStringLiteral("about:blank");
       },
       20000);
@@ -151,7 +156,13 @@ TEST_F(player_end_to_end_test, hidden_to_the_tray_the_pages_are_discarded_and_th
   window.receive_hand_off(record("Morning Tide", "sea/morning_tide.mp3") + rs +
                           record("Short Bell", "hill/short_bell.mp3"));
   ASSERT_TRUE(wait_until([&] { return panel().playing() && !panel().loading(); }, 20000));
-  wait_until([] { return false; }, 2000);
+  // Past the window's deferred start (which loads the start page), the user goes to a
+  // page of their own, which must be the one that comes back.
+  wait_until([] { return false; }, c_morvane_main_window::deferred_start_ms + 500);
+  const std::string own_page = service_.base_url() + "/web_client/default.aspx?v_tab=tide";
+  window.main_browser()->navigate(own_page);
+  ASSERT_TRUE(
+      wait_until([&] { return shown_address(*window.main_browser()) == own_page.c_str(); }, 20000));
   std::vector<c_html_view_ex*> pages{window.main_browser(), panel().advert_view()};
   std::vector<std::string> addresses;
   std::vector<qint64> renderers;
