@@ -19,6 +19,17 @@ std::optional<std::string> CmorvaneApp::followed_link() const {
   return {};
 }
 
+void CmorvaneApp::run_until_done(QDialog& main_window) {
+  const bool quit_on_last = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  const auto connection =
+      QObject::connect(&main_window, &QDialog::finished, qApp, &QCoreApplication::quit);
+  main_window.show();
+  QApplication::exec();
+  QObject::disconnect(connection);
+  QApplication::setQuitOnLastWindowClosed(quit_on_last);
+}
+
 int& CmorvaneApp::prepare(int& argc) {
   // The embedded browser shares its rendering context with the widgets; this has to
   // be said before the application object exists.
@@ -38,7 +49,7 @@ bool CmorvaneApp::init_instance() {
   main_window.init_dialog();
   if (link) main_window.receive_hand_off(*link);
   c_demo_screens screens(main_window);
-  main_window.exec();
+  run_until_done(main_window);
   // Logging in again is a new start of the program; the new instance takes the lock as
   // soon as this one lets go of it.
   if (main_window.restart_requested()) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <optional>
 #include <string>
 
-// The application object. The process lives as long as the main window's modal run.
+// The application object. The process lives until the main window ends (exit_program),
+// also while the window is hidden to the tray.
 // The command line is read for one thing only: a link of the player's scheme, which
 // plays like a page's play request (in the running player when there is one).
 class CmorvaneApp : public QApplication {
@@ -13,9 +15,12 @@ class CmorvaneApp : public QApplication {
  public:
   CmorvaneApp(int& argc, char** argv);
 
-  // Runs the main window as a modal dialog; false once it has ended, so the
-  // process ends instead of running a message loop of its own.
+  // Runs the main window until it ends; false then, so the process ends instead of
+  // running a message loop of its own.
   bool init_instance();
+  // Shows the window and runs the application's loop until the window is done. Not
+  // the dialog's own exec, whose loop ends as soon as the window hides to the tray.
+  static void run_until_done(QDialog& main_window);
 
  private:
   static int& prepare(int& argc);

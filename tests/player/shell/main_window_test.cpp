@@ -9,11 +9,13 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "main_window_fixture.h"
 #include "playlists/CDB.h"
 #include "playlists/c_media_player_play_list.h"
+#include "shell/CmorvaneApp.h"
 #include "skin/skin_drawing.h"
 #include "support/loopback_listener.h"
 #include "support/qt_printers.h"
@@ -175,6 +177,24 @@ TEST_F(main_window_test, closing_with_nothing_stored_minimises_to_the_tray) {
   window.show_main_window();
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.isMinimized());
+}
+
+// The program's run of the window goes on while it is hidden to the tray (a dialog's
+// own exec would end right there, and the process with it) and ends with exit_program.
+TEST_F(main_window_test, the_program_runs_on_hidden_to_the_tray_until_it_exits) {
+  c_morvane_main_window& window = start_window();
+  bool hidden_and_running = false;
+  QTimer::singleShot(300, &window, [&] { window.close(); });
+  QTimer::singleShot(1300, &window, [&] {
+    hidden_and_running = !window.isVisible();
+    window.exit_program();
+  });
+  QElapsedTimer run;
+  run.start();
+  CmorvaneApp::run_until_done(window);
+  EXPECT_TRUE(hidden_and_running) << "the run ended when the window hid";
+  EXPECT_GE(run.elapsed(), 1300);
+  EXPECT_EQ(window.result(), 1);
 }
 
 TEST_F(main_window_test, closing_with_9511_stored_exits_and_the_lists_are_saved) {
