@@ -282,11 +282,16 @@ std::vector<c_html_view_ex*> c_morvane_main_window::own_pages() const {
   std::vector<c_html_view_ex*> pages;
   if (main_browser_) pages.push_back(main_browser_);
   if (media_player_ && media_player_->advert_view()) pages.push_back(media_player_->advert_view());
+  if (auto* download_advert = qobject_cast<c_html_view_ex*>(down_music_.advert_view())) {
+    pages.push_back(download_advert);
+  }
   return pages;
 }
 
+// A page still on the screen (the download list left open) keeps its renderer.
 void c_morvane_main_window::set_pages_state(QWebEnginePage::LifecycleState state) {
   for (c_html_view_ex* view : own_pages()) {
+    if (state == QWebEnginePage::LifecycleState::Discarded && view->isVisible()) continue;
     if (view->page()->lifecycleState() != state) view->page()->setLifecycleState(state);
   }
 }

@@ -165,7 +165,8 @@ class c_morvane_main_window : public c_dialog_base,
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The window's own browser pages: the main browser and the panel's advert strip.
+  // The window's own browser pages: the main browser, the panel's advert strip and the
+  // download list's advert strip.
   std::vector<c_html_view_ex*> own_pages() const;
   void set_pages_state(QWebEnginePage::LifecycleState state);
   void open_database();

@@ -163,7 +163,10 @@ TEST_F(player_end_to_end_test, hidden_to_the_tray_the_pages_are_discarded_and_th
   window.main_browser()->navigate(own_page);
   ASSERT_TRUE(
       wait_until([&] { return shown_address(*window.main_browser()) == own_page.c_str(); }, 20000));
-  std::vector<c_html_view_ex*> pages{window.main_browser(), panel().advert_view()};
+  std::vector<c_html_view_ex*> pages{
+      window.main_browser(), panel().advert_view(),
+      qobject_cast<c_html_view_ex*>(window.music_download().advert_view())};
+  ASSERT_NE(pages.back(), nullptr);
   std::vector<std::string> addresses;
   std::vector<qint64> renderers;
   for (c_html_view_ex* view : pages) {
