@@ -31,6 +31,7 @@ class service_server {
   void set_latest_build(int build) { state_.latest_build = build; }
   int version_requests() const { return state_.version_requests.load(); }
   std::vector<std::string> album_requests() const { return state_.album_requests.targets(); }
+  std::vector<std::string> stream_ranges() const { return state_.stream_ranges.targets(); }
 
   void run();
   void start();

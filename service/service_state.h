@@ -25,6 +25,8 @@ struct service_state {
   std::atomic<int> version_requests{0};
   // The album pictures and playing-album reports asked for.
   request_log album_requests;
+  // The Range header of every request for a session's playing track ("" for none).
+  request_log stream_ranges;
 };
 
 }  // namespace morvane_service

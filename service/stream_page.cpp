@@ -44,6 +44,7 @@ void serve_current_file(service_state& state, const httplib::Request& request,
   }
   state.sessions.update(session_store::token_in_cookie_header(request.get_header_value("Cookie")),
                         [](session& live) { live.stream_requested = true; });
+  state.stream_ranges.add(request.get_header_value("Range"));
   send_media_file(file->path, file->size, response,
                   plan_for(request, state, owner->current_file, file->size));
 }

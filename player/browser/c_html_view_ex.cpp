@@ -78,6 +78,12 @@ void c_html_view_ex::when_loaded(std::function<void(bool)> done) {
   connect(this, &QWebEngineView::loadFinished, this, std::move(done));
 }
 
+void c_html_view_ex::set_discarded(bool discarded) {
+  const auto state = discarded ? QWebEnginePage::LifecycleState::Discarded
+                               : QWebEnginePage::LifecycleState::Active;
+  if (page()->lifecycleState() != state) page()->setLifecycleState(state);
+}
+
 void c_html_view_ex::record_current_page(const QUrl& address) {
   std::string page = address.toString().toStdString();
   remove_every(page, get_service_url(tool_root_entry));

@@ -38,6 +38,7 @@ class c_html_view_ex : public QWebEngineView, public i_html_view {
   QUrl address() const override { return url(); }
   void run_script(const QString& script) override;
   void when_loaded(std::function<void(bool)> done) override;
+  void set_discarded(bool discarded) override;
 
   // The address of the page being loaded, lower-cased, with the tool host's base cut out.
   const std::string& current_page() const { return current_page_; }

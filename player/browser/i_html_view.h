@@ -28,6 +28,8 @@ class i_html_view {
   virtual void run_script(const QString& script) = 0;
   // Called at the end of every load, with whether it succeeded.
   virtual void when_loaded(std::function<void(bool)> done) = 0;
+  // A discarded page gives up its renderer; brought back, it loads the address it had.
+  virtual void set_discarded(bool discarded) = 0;
 };
 
 // What the browser library exports: a new view, a child of parent.

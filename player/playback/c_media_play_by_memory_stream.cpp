@@ -19,7 +19,9 @@ constexpr std::chrono::milliseconds drain_limit{4000};
 
 }  // namespace
 
-c_media_play_by_memory_stream::c_media_play_by_memory_stream(i_playback_host& host) : host_(host) {
+c_media_play_by_memory_stream::c_media_play_by_memory_stream(i_playback_host& host,
+                                                             std::chrono::milliseconds stall_limit)
+    : host_(host), stream_(std::make_shared<c_web_file_stream>(stall_limit)) {
   c_decoder_library::instance().preload();
 }
 

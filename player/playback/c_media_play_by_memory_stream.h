@@ -11,6 +11,7 @@
 // text are read from the output on the user-interface thread alone.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,7 +32,11 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
  public:
   static constexpr const char* no_device_text = "no device driver present ";
 
-  explicit c_media_play_by_memory_stream(i_playback_host& host);
+  // stall_limit: how long the track's connection may deliver nothing before it is
+  // reopened (c_web_file_stream::stall_limit; tests shorten it).
+  explicit c_media_play_by_memory_stream(
+      i_playback_host& host,
+      std::chrono::milliseconds stall_limit = c_web_file_stream::stall_limit);
   ~c_media_play_by_memory_stream() override;
 
   void init(i_media_player_owner* owner) override;
@@ -61,6 +66,7 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
   bool unplayable() const { return unplayable_; }
 
   const c_wave_out& wave_out() const { return wave_out_; }
+  const c_web_file_stream& stream() const { return *stream_; }
 
  private:
   void on_status(reader_status status) override;
@@ -73,7 +79,7 @@ class c_media_play_by_memory_stream : public i_media_player, private i_reader_ca
 
   i_playback_host& host_;
   std::atomic<i_media_player_owner*> owner_{nullptr};
-  std::shared_ptr<c_web_file_stream> stream_ = std::make_shared<c_web_file_stream>();
+  std::shared_ptr<c_web_file_stream> stream_;
   std::unique_ptr<i_media_reader> reader_;  // made by the first open_stream
   c_wave_out wave_out_;
   // User-interface thread only.

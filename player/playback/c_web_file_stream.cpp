@@ -6,8 +6,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/debug_log.h"
 #include "service/c_curl_handle.h"
@@ -26,7 +29,8 @@ struct c_web_file_stream::transfer {
   CURLM* multi = curl_multi_init();
 };
 
-c_web_file_stream::c_web_file_stream() : buffer_(buffer_capacity) {}
+c_web_file_stream::c_web_file_stream(std::chrono::milliseconds limit)
+    : buffer_(buffer_capacity), stall_limit_(limit) {}
 
 c_web_file_stream::~c_web_file_stream() {
   close();
@@ -48,6 +52,8 @@ void c_web_file_stream::open_on_worker(const std::string& stream_url) {
   buffered_ = 0;
   closing_ = false;
   reply_begun_ = false;
+  delivered_ = 0;
+  reopens_ = 0;
   transfer_ended_ = true;  // until the transfer runs, reads find no data
   state_ = state::open;
   start_transfer();
@@ -63,22 +69,39 @@ void c_web_file_stream::announce_size(std::int32_t size, bool from_reply) {
 // Under mutex_. A connection that cannot be set up (logged) leaves the stream open
 // without data, which the reader takes as an empty track.
 void c_web_file_stream::start_transfer() {
+  auto job = make_transfer(0);
+  if (!job) return;
+  transfer_ended_ = false;
+  transfer_ = std::move(job);
+  transfer_thread_ = std::thread(&c_web_file_stream::run_transfer, this);
+}
+
+// Under mutex_, before the transfer thread runs or on it: a connection for the track
+// from byte `from` on.
+std::unique_ptr<c_web_file_stream::transfer> c_web_file_stream::make_transfer(std::int64_t from) {
   auto job = std::make_unique<transfer>(url_);
-  if (!job->easy.ok()) return;
+  if (!job->easy.ok()) return nullptr;
   if (!job->multi) {
     debug_log("libcurl: cannot create a transfer for " + url_);
-    return;
+    return nullptr;
   }
   CURL* easy = job->easy.get();
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &c_web_file_stream::on_data);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &c_web_file_stream::on_header);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  // A plain range rather than libcurl's resume, which fails a service that answers
+  // with the whole track: that answer is usable, by dropping what came before.
+  const auto range = std::to_string(from) + "-";
+  if (from > 0) curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
   reply_status_ = 0;
+  reply_range_start_ = -1;
+  resume_from_ = from;
+  skip_ = 0;
+  reply_usable_ = true;
+  last_arrival_ = clock::now();
   curl_multi_add_handle(job->multi, easy);
-  transfer_ended_ = false;
-  transfer_ = std::move(job);
-  transfer_thread_ = std::thread(&c_web_file_stream::run_transfer, this, transfer_.get());
+  return job;
 }
 
 bool c_web_file_stream::close() {
@@ -106,22 +129,62 @@ bool c_web_file_stream::is_open() const {
   return state_ == state::open;
 }
 
-void c_web_file_stream::run_transfer(transfer* job) {
-  int running = 1;
-  while (running) {
-    {
-      std::lock_guard lock(mutex_);
-      if (closing_) break;
-    }
-    if (curl_multi_perform(job->multi, &running) != CURLM_OK) break;
-    if (running) curl_multi_poll(job->multi, nullptr, 0, 1000, nullptr);
-  }
+int c_web_file_stream::reopens() const {
+  std::lock_guard lock(mutex_);
+  return reopens_;
+}
+
+void c_web_file_stream::run_transfer() {
+  transfer* job = nullptr;
+  do {
+    std::lock_guard lock(mutex_);
+    job = transfer_.get();
+  } while (drive(job) == outcome::stalled && reopen());
   log_transfer_result(*job);
   {
     std::lock_guard lock(mutex_);
     transfer_ended_ = true;
   }
   data_ready_.notify_all();
+}
+
+// Runs one connection until it finishes, the stream is closed, or nothing has arrived
+// for stall_limit. Between calls into libcurl it sleeps in curl_multi_poll until data
+// comes, the stall deadline passes or close wakes it.
+c_web_file_stream::outcome c_web_file_stream::drive(transfer* job) {
+  int running = 1;
+  while (running) {
+    std::chrono::milliseconds left{};
+    {
+      std::lock_guard lock(mutex_);
+      if (closing_) return outcome::closed;
+      const auto idle = clock::now() - last_arrival_;
+      if (idle >= stall_limit_) return outcome::stalled;
+      left = std::chrono::ceil<std::chrono::milliseconds>(stall_limit_ - idle);
+    }
+    if (curl_multi_perform(job->multi, &running) != CURLM_OK) break;
+    if (running) curl_multi_poll(job->multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+  }
+  return outcome::finished;
+}
+
+// Transfer thread, after a stall: replaces the connection with one that asks for the
+// rest of the track, unless the track has had its reopens or is being closed.
+bool c_web_file_stream::reopen() {
+  std::lock_guard lock(mutex_);
+  if (closing_) return false;
+  if (reopens_ >= reopen_limit) {
+    debug_log("stream: nothing arrived after " + std::to_string(reopen_limit) +
+              " reopens, the track ends: " + url_);
+    return false;
+  }
+  auto job = make_transfer(delivered_);
+  if (!job) return false;
+  ++reopens_;
+  debug_log("stream: nothing arrived for " + std::to_string(stall_limit_.count()) +
+            " ms, reopening from byte " + std::to_string(delivered_));
+  transfer_ = std::move(job);
+  return true;
 }
 
 // The transfer's own result, when it finished: a refused connection or a cut reply
@@ -149,10 +212,19 @@ void c_web_file_stream::take_header(std::string_view line) {
   if (line.starts_with("HTTP/")) {
     const auto blank = line.find(' ');
     reply_status_ = blank == std::string_view::npos ? 0 : std::atoi(line.data() + blank + 1);
+    reply_range_start_ = -1;
+    return;
+  }
+  constexpr std::string_view range_field = "content-range: bytes ";
+  if (line.size() > range_field.size() &&
+      std::equal(range_field.begin(), range_field.end(), line.begin(),
+                 [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+    reply_range_start_ = std::atoll(line.data() + range_field.size());
     return;
   }
   if (line != "\r\n" && line != "\n") return;
   if (reply_status_ >= 300 && reply_status_ < 400) return;
+  if (resume_from_ > 0) judge_resumed_reply();
   {
     std::lock_guard lock(mutex_);
     reply_begun_ = true;
@@ -160,11 +232,32 @@ void c_web_file_stream::take_header(std::string_view line) {
   data_ready_.notify_all();
 }
 
+// A reopened connection goes on where the last one stopped: the rest of the track
+// (206 from that byte), or the whole track again with what came before dropped; any
+// other answer would put foreign bytes into the track, so it ends the transfer.
+void c_web_file_stream::judge_resumed_reply() {
+  if (reply_status_ == 206 && reply_range_start_ == resume_from_) return;
+  if (reply_status_ == 200) {
+    skip_ = resume_from_;
+    return;
+  }
+  debug_log("stream: a reopened connection was answered " + std::to_string(reply_status_) +
+            ", the track ends");
+  reply_usable_ = false;
+}
+
 // Copies a piece of the reply into the buffer, waiting for room; a short count tells
 // libcurl to abort the transfer when the stream is being closed.
 std::size_t c_web_file_stream::take_data(const char* data, std::size_t count) {
+  if (!reply_usable_) return 0;
   std::size_t taken = 0;
   std::unique_lock lock(mutex_);
+  last_arrival_ = clock::now();
+  if (skip_ > 0) {
+    taken =
+        static_cast<std::size_t>(std::min<std::int64_t>(skip_, static_cast<std::int64_t>(count)));
+    skip_ -= static_cast<std::int64_t>(taken);
+  }
   while (taken < count) {
     space_ready_.wait(lock, [this] { return closing_ || buffered_ < buffer_.size(); });
     if (closing_) return 0;
@@ -174,6 +267,8 @@ std::size_t c_web_file_stream::take_data(const char* data, std::size_t count) {
     std::memcpy(buffer_.data() + end, data + taken, piece);
     buffered_ += piece;
     taken += piece;
+    delivered_ += static_cast<std::int64_t>(piece);
+    last_arrival_ = clock::now();
     data_ready_.notify_all();
   }
   return taken;

@@ -7,6 +7,14 @@
 // guarded by one mutex, with one condition variable per direction. `close` wakes the
 // transfer (curl_multi_wakeup) and any blocked read, then joins the transfer thread,
 // so a blocked read returns at once. `size` and `ref_count` are atomics.
+//
+// A connection that delivers nothing for stall_limit is given up and reopened by the
+// transfer thread itself, asking for the rest of the track from the byte it stopped at
+// (a Range request; a service that answers with the whole track instead has the bytes
+// already delivered read and dropped). The transfer thread waits in curl_multi_poll
+// until the stall deadline, so the wait costs nothing and close still wakes it at once.
+// After reopen_limit reopens of one track the transfer ends, which the reader takes as
+// the end of the track.
 
 #include <atomic>
 #include <chrono>
@@ -41,8 +49,13 @@ class c_web_file_stream : public i_web_file_stream_opener, public i_byte_source 
   static constexpr std::int32_t minimum_size = 1024;
   static constexpr int stat_no_name = 1;
   static constexpr int stream_type = 2;
+  // How long a track's connection may deliver nothing before it is reopened.
+  static constexpr std::chrono::seconds stall_limit{15};
+  // How often one track's connection is reopened before the track is given up.
+  static constexpr int reopen_limit = 3;
 
-  c_web_file_stream();
+  // limit: stall_limit, shortened only by tests.
+  explicit c_web_file_stream(std::chrono::milliseconds limit = stall_limit);
   ~c_web_file_stream() override;
   c_web_file_stream(const c_web_file_stream&) = delete;
   c_web_file_stream& operator=(const c_web_file_stream&) = delete;
@@ -79,19 +92,27 @@ class c_web_file_stream : public i_web_file_stream_opener, public i_byte_source 
   std::int32_t size() const override { return size_; }
   // Whether the size came from the service rather than from the 1024 fallback.
   bool size_announced() const override { return size_announced_; }
+  // How often the current track's connection has been reopened after a stall.
+  int reopens() const;
 
   static constexpr std::chrono::seconds reply_limit{5};
 
  private:
   struct transfer;
   enum class state { closed, opening, open };
+  enum class outcome { finished, stalled, closed };
+  using clock = std::chrono::steady_clock;
 
   void start_transfer();
-  void run_transfer(transfer* job);
+  std::unique_ptr<transfer> make_transfer(std::int64_t from);
+  void run_transfer();
+  outcome drive(transfer* job);
+  bool reopen();
   static void log_transfer_result(const transfer& job);
   static std::size_t on_data(char* data, std::size_t one, std::size_t count, void* self);
   static std::size_t on_header(char* data, std::size_t one, std::size_t count, void* self);
   void take_header(std::string_view line);
+  void judge_resumed_reply();
   std::size_t take_data(const char* data, std::size_t count);
 
   mutable std::mutex mutex_;
@@ -105,8 +126,17 @@ class c_web_file_stream : public i_web_file_stream_opener, public i_byte_source 
   bool transfer_ended_ = true;
   bool closing_ = false;
   bool reply_begun_ = false;
-  int reply_status_ = 0;  // transfer thread only
+  std::int64_t delivered_ = 0;  // bytes of the track put into the buffer
+  int reopens_ = 0;
+  clock::time_point last_arrival_;
   std::unique_ptr<transfer> transfer_;
+  // The transfer thread's own (set before it starts, or by it while reopening).
+  int reply_status_ = 0;
+  std::int64_t reply_range_start_ = -1;  // of the reply's Content-Range, -1 for none
+  std::int64_t resume_from_ = 0;         // where the current connection was asked to start
+  std::int64_t skip_ = 0;                // bytes of the reply already delivered before
+  bool reply_usable_ = true;
+  const std::chrono::milliseconds stall_limit_;
   std::thread transfer_thread_;
 
   std::atomic<std::int32_t> size_{minimum_size};

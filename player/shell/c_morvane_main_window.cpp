@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QUrl>
 
 #include "common/c_config_store.h"
@@ -93,11 +94,11 @@ void c_morvane_main_window::init_dialog() {
   create_player_panel();
   create_play_list_panel();
   attach_list_dialogs(&down_music_, &server_lists_);
-  down_music_.create_advert_view([](QWidget* parent, const std::string& address) -> QWidget* {
-    i_html_view* view = c_browser_library::create_view(parent);
-    if (!view) return nullptr;
-    view->navigate(address);
-    return view->widget();
+  down_music_.create_advert_view([this](QWidget* parent, const std::string& address) -> QWidget* {
+    download_advert_ = c_browser_library::create_view(parent);
+    if (!download_advert_) return nullptr;
+    download_advert_->navigate(address);
+    return download_advert_->widget();
   });
   create_tray();
   login_state_ = login_state_out;
@@ -278,6 +279,31 @@ void c_morvane_main_window::close_request() {
 void c_morvane_main_window::minimise_to_tray() {
   showMinimized();
   hide();
+  // Only a page nobody sees may be discarded, hence after the hide.
+  set_pages_discarded(true);
+}
+
+// Every way the window comes back (the tray, a link handed over, the desktop's raise)
+// reloads the discarded pages at the addresses they had.
+void c_morvane_main_window::showEvent(QShowEvent* event) {
+  c_dialog_base::showEvent(event);
+  set_pages_discarded(false);
+}
+
+std::vector<i_html_view*> c_morvane_main_window::own_pages() const {
+  std::vector<i_html_view*> pages;
+  if (i_html_view* browser = main_browser()) pages.push_back(browser);
+  if (media_player_ && media_player_->advert_view()) pages.push_back(media_player_->advert_view());
+  if (download_advert_) pages.push_back(download_advert_);
+  return pages;
+}
+
+// A page still on the screen (the download list left open) keeps its renderer.
+void c_morvane_main_window::set_pages_discarded(bool discarded) {
+  for (i_html_view* view : own_pages()) {
+    if (discarded && view->widget()->isVisible()) continue;
+    view->set_discarded(discarded);
+  }
 }
 
 void c_morvane_main_window::show_main_window() {

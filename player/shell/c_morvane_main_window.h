@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "browser/i_html_view.h"
 #include "browser/i_page_bridge_host.h"
@@ -92,6 +93,8 @@ class c_morvane_main_window : public c_dialog_base,
   // The window manager's close and the frame's close button: to the tray, or exit when
   // setting 9511 is stored.
   void close_request();
+  // Hides the window to the tray and discards its browser pages, freeing their
+  // renderers while the user only listens; showing the window brings them back.
   void minimise_to_tray() override;
   void show_main_window() override;
   void layout_children();
@@ -163,8 +166,13 @@ class c_morvane_main_window : public c_dialog_base,
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // The window's own browser pages: the main browser, the panel's advert strip and the
+  // download list's advert strip.
+  std::vector<i_html_view*> own_pages() const;
+  void set_pages_discarded(bool discarded);
   void open_database();
   void create_main_browser();
   void create_player_panel();
@@ -192,6 +200,7 @@ class c_morvane_main_window : public c_dialog_base,
   std::unique_ptr<c_media_player_play_list> play_list_panel_;
   i_html_view* main_browser_ = nullptr;
   QPointer<QWidget> main_browser_widget_;
+  i_html_view* download_advert_ = nullptr;
   std::unique_ptr<c_shell_notify> tray_;
   std::unique_ptr<c_mpris_service> mpris_;
   std::unique_ptr<c_track_notifier> track_notifier_;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -179,6 +180,37 @@ TEST(media_library, throttles_stalls_and_cuts_on_request) {
   service.switches().cut_after = 1000;
   auto cut = client.Get("/media.lib/hill/short_bell.mp3");
   EXPECT_FALSE(cut && cut->body.size() == whole) << "the connection was cut short";
+}
+
+}  // namespace
+
+namespace {
+
+std::string file_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A player whose connection stalled asks for the rest of the file (the server library
+// answers ranges of a provider with a known length).
+TEST(media_library, answers_a_range_with_the_rest_of_the_file) {
+  running_service service;
+  httplib::Client client(service.base_url());
+  const auto whole =
+      file_text(fs::path(MORVANE_SERVICE_DATA_DIR) / "media.lib/hill/short_bell.mp3");
+  const auto last = std::to_string(whole.size() - 1);
+
+  auto rest = client.Get("/media.lib/hill/short_bell.mp3", {{"Range", "bytes=1000-"}});
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(rest->status, 206);
+  EXPECT_EQ(rest->get_header_value("Content-Range"),
+            "bytes 1000-" + last + "/" + std::to_string(whole.size()));
+  EXPECT_EQ(rest->body, whole.substr(1000));
+
+  auto plain = client.Get("/media.lib/hill/short_bell.mp3");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 200);
+  EXPECT_EQ(plain->body, whole);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ class loopback_listener {
   loopback_listener& operator=(const loopback_listener&) = delete;
 
   int port() const { return port_; }
+  // For a test that serves on the listener itself.
+  int fd() const { return fd_; }
   std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
   // Fills the accept queue, so that further connection attempts hang unanswered.

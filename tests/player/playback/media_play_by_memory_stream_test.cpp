@@ -41,6 +41,7 @@ const fs::path media = fs::path(MORVANE_SERVICE_DATA_DIR) / "media.lib";
 class recording_owner : public i_media_player_owner {
  public:
   void clear_loading() override { loading = 0; }
+  void track_over() override { ++overs; }
   void show_error_box(const std::string& text) override {
     std::lock_guard lock(mutex_);
     boxes_.push_back(text);
@@ -50,6 +51,7 @@ class recording_owner : public i_media_player_owner {
     return boxes_;
   }
   std::atomic<int> loading{1};
+  std::atomic<int> overs{0};
 
  private:
   std::mutex mutex_;
@@ -129,7 +131,7 @@ class engine_test : public testing::Test {
     uuid_ =
         c_http_client().http_get_text(service_.base_url() + "//web_software/get_user_uuid.aspx");
     relay_ = std::make_unique<c_playback_window_relay>(id, uuid_);
-    engine_ = std::make_unique<c_media_play_by_memory_stream>(*relay_);
+    engine_ = std::make_unique<c_media_play_by_memory_stream>(*relay_, stall_limit_);
     relay_->set_engine(engine_.get());
     engine_->init(&owner_);
   }
@@ -160,6 +162,7 @@ class engine_test : public testing::Test {
   }
 
   running_service service_;
+  std::chrono::milliseconds stall_limit_ = c_web_file_stream::stall_limit;
   std::string uuid_;
   recording_owner owner_;
   std::unique_ptr<c_playback_window_relay> relay_;
@@ -592,6 +595,86 @@ TEST_F(engine_test, the_command_line_player_says_when_a_file_is_not_a_track) {
           << player.output();
     }
   }
+}
+
+// Runs of at least a second of silence between the first and the last sound.
+std::vector<std::size_t> silent_runs(const std::vector<double>& levels, double threshold) {
+  auto loud = [&](double level) { return level > threshold; };
+  auto first = std::find_if(levels.begin(), levels.end(), loud);
+  auto last = std::find_if(levels.rbegin(), levels.rend(), loud).base();
+  std::vector<std::size_t> runs;
+  std::size_t run = 0;
+  for (auto it = first; it < last; ++it) {
+    if (!loud(*it)) {
+      ++run;
+      continue;
+    }
+    if (run >= 20) runs.push_back(run);
+    run = 0;
+  }
+  return runs;
+}
+
+// The product's 15 s limit against a 20 s stall of the connection: the reopened
+// connection is served, so the track goes on without waiting out the stall.
+TEST_F(engine_test, a_twenty_second_stall_mid_track_is_reopened_and_the_track_plays_on) {
+  const auto expected = window_levels(reference_pcm("sea/morning_tide.mp3"));
+  service_.switches().stall_seconds = 20;
+  service_.switches().stall_at = 170000;  // about half way
+  sink_recording recording("stall_recovered");
+  play("sea/morning_tide.mp3");
+  ASSERT_TRUE(wait_for_start());
+  // The connection that is playing has taken its 20 s stall; the next is served at once.
+  service_.switches().stall_seconds = 0;
+  ASSERT_TRUE(wait_for_end(60000)) << "the track did not end";
+  EXPECT_EQ(owner_.overs, 1);
+  EXPECT_EQ(engine_->stream().reopens(), 1);
+  EXPECT_EQ(service_.server().stream_ranges(), (std::vector<std::string>{"", "bytes=170000-"}));
+  engine_->stop();
+  const auto heard = window_levels(recording.finish());
+
+  const double full = *std::max_element(expected.begin(), expected.end());
+  auto sounding = [&](const std::vector<double>& levels) {
+    return std::count_if(levels.begin(), levels.end(), [&](double l) { return l > full / 10; });
+  };
+  EXPECT_NEAR(double(sounding(heard)) * 0.05, double(sounding(expected)) * 0.05, 0.3)
+      << "the whole track came out, none of it twice";
+  const auto gaps = silent_runs(heard, full / 100);
+  ASSERT_EQ(gaps.size(), 1u) << "one silence: the stall, then the audio continues";
+  EXPECT_GT(double(gaps.front()) * 0.05, 5.0) << "the stall did show in the recording";
+}
+
+TEST_F(engine_test, a_stream_that_never_comes_back_ends_the_track_after_three_reopens) {
+  stall_limit_ = 1s;
+  sign_in("demo", "demo", "10001");
+  // Every connection, the reopened ones too, stalls at byte 100000 for two minutes.
+  service_.switches().stall_seconds = 120;
+  service_.switches().stall_at = 100000;
+  sink_recording recording("stall_given_up");
+  play("sea/morning_tide.mp3");
+  ASSERT_TRUE(wait_for_start());
+  ASSERT_TRUE(wait_for_end(30000)) << "the track was not given up";
+  EXPECT_EQ(owner_.overs, 1) << "the track ended the normal way";
+  EXPECT_FALSE(engine_->unplayable());
+  EXPECT_EQ(engine_->stream().reopens(), c_web_file_stream::reopen_limit);
+  const std::vector<std::string> ranges{"", "bytes=100000-", "bytes=100000-", "bytes=100000-"};
+  EXPECT_EQ(service_.server().stream_ranges(), ranges);
+
+  // What the panel does when a track is over: the next one.
+  service_.switches().stall_seconds = 0;
+  owner_.loading = 1;
+  play("hill/short_bell.mp3");
+  ASSERT_TRUE(wait_for_start()) << "the next track did not start";
+  EXPECT_EQ(engine_->stream().reopens(), 0);
+  // The ended indicator still shows the last track's end; the notification is new.
+  ASSERT_TRUE(wait_until([this] { return owner_.overs == 2; }, 15000)) << "the bell did not end";
+  engine_->stop();
+  const auto levels = window_levels(recording.finish());
+  const double sounding =
+      double(std::count_if(levels.begin(), levels.end(), [](double l) { return l > 300; })) * 0.05;
+  // The 3 s bell and the head of the 20 s track (its first 100000 bytes, about 5.5 s).
+  EXPECT_GT(sounding, 3.0 + 4.0) << "the head of the given-up track and the next track";
+  EXPECT_LT(sounding, 3.0 + 8.0) << "not the rest of the given-up track";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The forward-only stream over a real connection to the bundled service: whole reads,
-// cut and stalled connections, the stream operations' answers, and closing.
+// cut and stalled connections, reopening after a stall, the stream operations'
+// answers, and closing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,12 +8,15 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "playback/c_web_file_stream.h"
 #include "service/c_cookie_store.h"
 #include "service/c_http_client.h"
+#include "support/loopback_listener.h"
 #include "support/running_service.h"
 
 namespace {
@@ -207,6 +211,126 @@ TEST(web_file_stream, opening_returns_once_the_service_has_the_request_and_a_siz
   EXPECT_TRUE(stream.size_announced());
   EXPECT_EQ(read_all(stream, 65536), file_bytes(media / "sea/harbour_lights.mp3"));
   stream.close();
+}
+
+// Stalls are detected in a fraction of a second here; the product waits 15 s.
+constexpr std::chrono::milliseconds short_stall{400};
+
+TEST(web_file_stream, a_stalled_connection_is_reopened_from_where_it_stopped) {
+  running_service service;
+  c_web_file_stream stream(short_stall);
+  const auto expected = file_bytes(media / "sea/morning_tide.mp3");
+  service.switches().stall_seconds = 60;
+  service.switches().stall_at = 100000;
+  open_track(stream, service.base_url() + "/media.lib/sea/morning_tide.mp3",
+             static_cast<std::int32_t>(expected.size()));
+  auto head = read_exactly(stream, 100000);
+  ASSERT_EQ(head.size(), 100000u);
+  // The first connection has taken its stall; the next one is served at once.
+  service.switches().stall_seconds = 0;
+  EXPECT_EQ(head + read_all(stream, 5000), expected) << "the track arrives whole, once";
+  EXPECT_EQ(stream.reopens(), 1);
+  stream.close();
+}
+
+TEST(web_file_stream, a_connection_that_never_comes_back_ends_after_three_reopens) {
+  running_service service;
+  c_web_file_stream stream(short_stall);
+  // The stall comes again on every connection, since each one starts at byte 100000.
+  open_track(stream,
+             service.base_url() + "/media.lib/sea/morning_tide.mp3?stall=60&stall_at=100000",
+             346144);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(read_all(stream, 5000), file_bytes(media / "sea/morning_tide.mp3").substr(0, 100000))
+      << "what came before the stall, then the end";
+  EXPECT_GE(std::chrono::steady_clock::now() - before, 4 * short_stall)
+      << "the first connection and three reopens each waited out the stall limit";
+  EXPECT_EQ(stream.reopens(), c_web_file_stream::reopen_limit);
+  EXPECT_TRUE(stream.close());
+
+  open_track(stream, service.base_url() + "/media.lib/hill/short_bell.mp3", 48945);
+  EXPECT_EQ(stream.reopens(), 0) << "the next track has its own reopens";
+  EXPECT_EQ(read_all(stream, 4096), file_bytes(media / "hill/short_bell.mp3"));
+}
+
+TEST(web_file_stream, close_ends_the_wait_for_a_stalled_connection_at_once) {
+  running_service service;
+  c_web_file_stream stream;  // the product's 15 s
+  open_track(stream,
+             service.base_url() + "/media.lib/sea/morning_tide.mp3?stall=60&stall_at=100000",
+             346144);
+  ASSERT_EQ(read_exactly(stream, 100000).size(), 100000u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(stream.close());
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+  EXPECT_EQ(stream.reopens(), 0);
+}
+
+// A service that knows no ranges, which the bundled one cannot be: it stands in as a
+// raw loopback server. Its first connection sends the head of the body and then
+// nothing; every later one sends the whole body with 200, whatever Range was asked.
+class range_blind_server {
+ public:
+  range_blind_server(std::string body, std::size_t head)
+      : body_(std::move(body)), head_(head), thread_([this] { serve(); }) {}
+  ~range_blind_server() {
+    ::shutdown(listener_.fd(), SHUT_RDWR);
+    thread_.join();
+    for (int fd : open_) ::close(fd);
+  }
+  std::string address() const { return listener_.address() + "/track.mp3"; }
+  std::vector<std::string> requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void serve() {
+    for (;;) {
+      const int fd = ::accept(listener_.fd(), nullptr, nullptr);
+      if (fd < 0) return;
+      open_.push_back(fd);
+      std::string request;
+      char piece[1024];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const auto got = ::recv(fd, piece, sizeof piece, 0);
+        if (got <= 0) break;
+        request.append(piece, static_cast<std::size_t>(got));
+      }
+      bool first = false;
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        first = requests_.size() == 1;
+      }
+      const auto reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
+                         "\r\n\r\n" + (first ? body_.substr(0, head_) : body_);
+      ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+  }
+
+  loopback_listener listener_;
+  std::string body_;
+  std::size_t head_;
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::vector<int> open_;  // the serving thread's until it is joined
+  std::thread thread_;
+};
+
+TEST(web_file_stream, a_service_without_ranges_is_read_from_the_start_and_skipped) {
+  const auto expected = file_bytes(media / "sea/morning_tide.mp3");
+  range_blind_server server(expected, 70000);
+  c_web_file_stream stream(short_stall);
+  open_track(stream, server.address(), static_cast<std::int32_t>(expected.size()));
+  EXPECT_EQ(read_all(stream, 5000), expected) << "no byte twice, none missing";
+  EXPECT_EQ(stream.reopens(), 1);
+  stream.close();
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].find("Range:"), std::string::npos);
+  EXPECT_NE(requests[1].find("Range: bytes=70000-\r\n"), std::string::npos) << requests[1];
 }
 
 }  // namespace

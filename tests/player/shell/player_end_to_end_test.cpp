@@ -1,12 +1,19 @@
 // The whole player as a user meets it: the real main window with its player panel,
 // embedded browser, play lists and tray, against the bundled service and the test sound
-// server. The user signs in on the service's login page and a page's track plays.
+// server. The user signs in on the service's login page and a page's track plays;
+// hidden to the tray, the window's pages give up their renderers and the music goes on.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "main_window_fixture.h"
 #include "playlists/c_media_player_play_list.h"
@@ -15,6 +22,7 @@
 #include "support/private_session_bus.h"
 #include "support/qt_wait.h"
 #include "support/running_service.h"
+#include "support/sink_recording.h"
 
 namespace {
 
@@ -115,6 +123,103 @@ TEST_F(player_end_to_end_test, the_desktops_media_controls_read_and_drive_the_pl
   call("PlayPause");
   EXPECT_TRUE(wait_until([&] { return !window.panel_playing(); }, 5000));
   EXPECT_EQ(get("PlaybackStatus"), QStringLiteral("(<'Paused'>,)\n"));
+  EXPECT_TRUE(boxes_.texts().empty());
+}
+
+// What a page's script sees as its address: only a live renderer answers. Each try has
+// its own answer, since a late one may still come after the caller has gone on.
+QString shown_address(c_html_view_ex& view) {
+  QString address;
+  wait_until(
+      [&] {
+        auto answer = std::make_shared<QString>();
+        view.page()->runJavaScript(
+            QStringLiteral("location.href"),
+            [answer](const QVariant& result) { *answer = result.toString(); });
+        wait_until([&] { return !answer->isEmpty(); }, 1000);
+        address = *answer;
+        return !address.isEmpty() && address != QStringLiteral("about:blank");
+      },
+      20000);
+  return address;
+}
+
+bool process_alive(qint64 pid) {
+  return ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+TEST_F(player_end_to_end_test, hidden_to_the_tray_the_pages_are_discarded_and_the_music_goes_on) {
+  c_morvane_main_window& window = start_window();
+  ASSERT_TRUE(sign_in_on_page(window, service_.base_url())) << "no login hand-over";
+  sink_recording recording("hidden_to_tray");
+  // The tide is one steady tone: any gap shows as a quiet stretch.
+  window.receive_hand_off(record("Morning Tide", "sea/morning_tide.mp3") + rs +
+                          record("Short Bell", "hill/short_bell.mp3"));
+  ASSERT_TRUE(wait_until([&] { return panel().playing() && !panel().loading(); }, 20000));
+  // Past the window's deferred start (which loads the start page), the user goes to a
+  // page of their own, which must be the one that comes back.
+  wait_until([] { return false; }, c_morvane_main_window::deferred_start_ms + 500);
+  const std::string own_page = service_.base_url() + "/web_client/default.aspx?v_tab=tide";
+  window.main_browser()->navigate(own_page);
+  ASSERT_TRUE(
+      wait_until([&] { return shown_address(browser_of(window)) == own_page.c_str(); }, 20000));
+  std::vector<c_html_view_ex*> pages{
+      &browser_of(window), dynamic_cast<c_html_view_ex*>(panel().advert_view()),
+      qobject_cast<c_html_view_ex*>(window.music_download().advert_view())};
+  ASSERT_NE(pages.back(), nullptr);
+  std::vector<std::string> addresses;
+  std::vector<qint64> renderers;
+  for (c_html_view_ex* view : pages) {
+    addresses.push_back(shown_address(*view).toStdString());
+    ASSERT_FALSE(addresses.back().empty()) << "a page never showed";
+    renderers.push_back(view->page()->renderProcessPid());
+    ASSERT_GT(renderers.back(), 0);
+  }
+
+  window.minimise_to_tray();
+  EXPECT_FALSE(window.isVisible());
+  for (c_html_view_ex* view : pages) {
+    EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+    EXPECT_TRUE(wait_until([&] { return view->page()->renderProcessPid() == 0; }, 5000))
+        << "the page still has a renderer";
+  }
+  EXPECT_TRUE(wait_until(
+      [&] { return std::none_of(renderers.begin(), renderers.end(), process_alive); }, 10000))
+      << "the renderer processes are still running";
+  wait_until([] { return false; }, 3000);
+  EXPECT_TRUE(panel().playing());
+
+  window.show_main_window();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(pages[i]->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    EXPECT_EQ(shown_address(*pages[i]).toStdString(), addresses[i])
+        << "the page it showed comes back";
+    EXPECT_GT(pages[i]->page()->renderProcessPid(), 0);
+  }
+  c_list_ctrl_ex& list = window.play_list_panel()->list(0);
+  ASSERT_TRUE(wait_until([&] { return list.current_index() == 1; }, 30000))
+      << "the tide never ended";
+  window.panel_command(i_player_panel::command_pause);
+  auto heard = recording.finish();
+
+  // 50 ms windows over the tide's 20 s, from its first sound.
+  constexpr std::size_t window_size = 2205;
+  const auto begin = static_cast<std::size_t>(
+      std::find_if(heard.begin(), heard.end(), [](std::int16_t s) { return std::abs(s) > 1000; }) -
+      heard.begin());
+  ASSERT_GT(heard.size(), begin + 19 * 44100) << "the tide did not play whole";
+  std::vector<double> levels;
+  for (std::size_t at = begin + window_size; at + window_size <= begin + 19 * 44100;
+       at += window_size) {
+    double sum = 0;
+    for (std::size_t i = at; i < at + window_size; ++i) sum += double(heard[i]) * heard[i];
+    levels.push_back(std::sqrt(sum / window_size));
+  }
+  const double steady = *std::max_element(levels.begin(), levels.end());
+  EXPECT_GT(steady, 1000);
+  EXPECT_EQ(std::count_if(levels.begin(), levels.end(), [&](double l) { return l < 0.8 * steady; }),
+            0)
+      << "no gap across the hide and the show";
   EXPECT_TRUE(boxes_.texts().empty());
 }
 
