@@ -428,11 +428,15 @@ void c_media_player::set_volume_from(QPoint at) {
   set_volume_percent((at.x() - left) * 100 / (right - left));
 }
 
+// Written only when it moved: a paused player does not rewrite the settings file.
 void c_media_player::save_resume_point() {
   if (stream_url_.empty()) return;
+  const int position_ms = static_cast<int>(track_position() / 10000);
+  if (stream_url_ == saved_resume_track_ && position_ms == saved_resume_ms_) return;
   c_config_store::write_string(config_entries::resume_track, stream_url_);
-  c_config_store::write_int(config_entries::resume_position_ms,
-                            static_cast<int>(track_position() / 10000));
+  c_config_store::write_int(config_entries::resume_position_ms, position_ms);
+  saved_resume_track_ = stream_url_;
+  saved_resume_ms_ = position_ms;
 }
 
 std::uint64_t c_media_player::take_resume_point(const std::string& stream_url) {

@@ -170,5 +170,7 @@ class c_media_player : public QWidget,
   QTimer track_end_timer_;
   QTimer resume_timer_;
   bool resume_point_taken_ = false;
+  std::string saved_resume_track_;
+  int saved_resume_ms_ = -1;
   std::uint64_t start_at_ = 0;
 };
