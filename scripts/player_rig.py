@@ -221,7 +221,8 @@ class player:
         return (done.stdout.strip() if done.returncode == 0 else None), answered
 
     def status(self):
-        return self.mpris(".Player", "PlaybackStatus")[0] or ""
+        value = self.mpris(".Player", "PlaybackStatus")[0] or ""
+        return value.split("'")[1] if value.count("'") >= 2 else value
 
     def title(self):
         value = self.mpris(".Player", "Metadata")[0] or ""
