@@ -275,6 +275,19 @@ class player:
             titles.append(name)
         return titles
 
+    def answer_boxes(self):
+        """Does what a user does with the boxes on the screen: presses Enter on each
+        (its default button). Returns how many were answered."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^morvane$"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               text=True).stdout.split()
+        for window in found:
+            subprocess.run(["xdotool", "windowfocus", window], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return len(found)
+
     def rows(self, table):
         """Rows of a play list table read with the sqlite3 program, or None."""
         done = subprocess.run(["sqlite3", "-cmd", ".timeout 5000", self.database,

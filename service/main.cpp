@@ -95,9 +95,8 @@ bool apply_faults(const options& chosen, morvane_service::service_server& server
   morvane_service::test_switches::set_service_wide(chosen.text_faults);
   if (chosen.sign_in.empty()) return true;
   const auto colon = chosen.sign_in.find(':');
-  return colon != std::string::npos &&
-         server.sign_in_everyone_as(chosen.sign_in.substr(0, colon),
-                                    chosen.sign_in.substr(colon + 1));
+  return colon != std::string::npos && server.sign_in_everyone_as(chosen.sign_in.substr(0, colon),
+                                                                  chosen.sign_in.substr(colon + 1));
 }
 
 }  // namespace

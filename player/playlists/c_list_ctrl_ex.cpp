@@ -213,18 +213,21 @@ void c_list_ctrl_ex::play_selected() {
   play_current();
 }
 
-void c_list_ctrl_ex::append_track(const track_payload::track_record& record) {
+bool c_list_ctrl_ex::append_track(const track_payload::track_record& record, bool write) {
   auto row = std::make_shared<play_item>();
   row->title_english = record.title_english;
   row->title_chinese = record.title_chinese;
   row->music_url = record.music_url;
   row->album_url = record.album_url;
   append_rows({row});
-  if (!host_) return;
+  if (!host_ || !write) return false;
   CDB& db = host_->database();
-  db.execute(play_list_sql::insert_row(0, row->title_english, row->title_chinese, row->music_url,
-                                       row->album_url));
+  if (db.execute(play_list_sql::insert_row(0, row->title_english, row->title_chinese,
+                                           row->music_url, row->album_url)) != 1) {
+    return false;
+  }
   row->id = db.scalar(play_list_sql::select_last_id(0), "id");
+  return true;
 }
 
 void c_list_ctrl_ex::add_one(const std::string& text) {
@@ -241,7 +244,11 @@ void c_list_ctrl_ex::add_all(const std::string& text) {
   const track_payload::track_records payload = track_payload::all(text);
   for (int i = 0; i < payload.rejected; ++i) c_error_box::show("play one item error");
   const int first_added = count();
-  for (const auto& record : payload.tracks) append_track(record);
+  // Once the database refuses a row (locked by another program, read-only, gone), the
+  // rest are only shown: each further try would hold the interface up for the whole
+  // busy wait and show the same box again. The table keeps them for the save at exit.
+  bool writing = true;
+  for (const auto& record : payload.tracks) writing = append_track(record, writing);
   // Nothing valid arrived: nothing starts.
   if (!payload.tracks.empty()) {
     start_pending_or_playing(first_added, static_cast<int>(payload.tracks.size()),

@@ -117,7 +117,9 @@ class c_list_ctrl_ex : public QTreeView {
   void list_loaded();
   void play_current();
   void append_rows(const std::vector<std::shared_ptr<play_item>>& rows);
-  void append_track(const track_payload::track_record& record);
+  // Adds the row to the table, and to the database when write is true; whether it was
+  // written there.
+  bool append_track(const track_payload::track_record& record, bool write = true);
   void start_pending_or_playing(int first_added, int added, bool autoplay);
   void become_playing_list();
   // Puts the row at from at to (an index counted before from is removed), selects it

@@ -194,6 +194,31 @@ TEST_F(list_ctrl_test, add_all_plays_the_first_added_unless_the_payload_says_not
   EXPECT_EQ(host_.pending_, 6) << "the row of the first record added";
 }
 
+// Another program holding the write lock: the first row waits out the busy time and
+// tells the user once; the others are not tried (each try would hold the interface up
+// as long again). All stay in the table, and the save writes them once the lock is gone.
+TEST_F(list_ctrl_test, add_all_into_a_locked_database_tries_once_and_keeps_every_row_shown) {
+  fill_table(0, 2);
+  load();
+  CDB holder;
+  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
+  ASSERT_EQ(holder.begin(), 1);
+  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+
+  list().add_all(record("L1#1", "c#1", "l/1.mp3") + rs + record("L2#1", "c#1", "l/2.mp3") + rs +
+                 record("L3#1", "c#1", "l/3.mp3"));
+  const auto shown = boxes_.take();
+  ASSERT_EQ(shown.size(), 1u) << "one box, not one per row";
+  EXPECT_NE(shown[0].find("database is locked"), std::string::npos) << shown[0];
+  EXPECT_EQ(titles(), (std::vector<std::string>{"t0", "t1", "L1", "L2", "L3"}));
+  EXPECT_EQ(table_titles(0), (std::vector<std::string>{"t0", "t1"}));
+
+  ASSERT_EQ(holder.rollback(), 1);
+  list().save_list();
+  EXPECT_EQ(table_titles(0), titles());
+  EXPECT_TRUE(boxes_.take().empty());
+}
+
 TEST_F(list_ctrl_test, titles_are_cut_before_the_last_hash_and_quotes_survive) {
   struct {
     std::string given, stored;
