@@ -80,9 +80,14 @@ class desktop:
 
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="morvane-rig-")
-        display = ":%d" % (40 + os.getpid() % 40)
-        self.xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
+        # Xvfb picks a free display number and tells it through a pipe.
+        reader, writer = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0",
+                                      "1280x1024x24", "-nolisten", "tcp"],
+                                     stderr=subprocess.DEVNULL, pass_fds=(writer,))
+        os.close(writer)
+        with os.fdopen(reader) as told:
+            display = ":" + told.readline().strip()
         os.environ["DISPLAY"] = display
         while subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL).returncode != 0:
