@@ -237,11 +237,17 @@ class player:
 
     def quit(self, patience=20):
         """Asks the player to end over the bus (it writes its lists back) and waits."""
-        subprocess.run(["gdbus", "call", "--session", "--timeout", "5"] + MPRIS +
-                       ["--method", "org.mpris.MediaPlayer2.Quit"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + patience
+        # A player still starting is not on the bus yet: ask again until it hears.
+        while self.alive() and time.time() < deadline:
+            asked = subprocess.run(["gdbus", "call", "--session", "--timeout", "5"] + MPRIS +
+                                   ["--method", "org.mpris.MediaPlayer2.Quit"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if asked.returncode == 0:
+                break
+            time.sleep(0.5)
         try:
-            self.process.wait(patience)
+            self.process.wait(max(0.1, deadline - time.time()))
             return True
         except subprocess.TimeoutExpired:
             return False
@@ -302,9 +308,9 @@ class player:
 
     def seed(self, table, titles, path):
         values = ",".join("('%s','%s','%s','%s')" % (t, t, path, ALBUM) for t in titles)
-        subprocess.run(["sqlite3", self.database, "insert into %s (music_title_english, "
-                        "music_title_chinese, music_url, album_url) values %s;" % (table, values)],
-                       check=True)
+        subprocess.run(["sqlite3", self.database], check=True, text=True,
+                       input="insert into %s (music_title_english, music_title_chinese, "
+                       "music_url, album_url) values %s;" % (table, values))
 
 
 def wait_until(check, seconds, step=0.25):
