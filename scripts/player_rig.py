@@ -88,10 +88,8 @@ class desktop:
         os.close(writer)
         with os.fdopen(reader) as told:
             display = ":" + told.readline().strip()
+        # It tells the number once it takes connections.
         os.environ["DISPLAY"] = display
-        while subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL).returncode != 0:
-            time.sleep(0.05)
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
                               "--print-pid=1"], stdout=subprocess.PIPE, text=True, check=True)
         address, bus_pid = bus.stdout.split()
