@@ -219,6 +219,28 @@ TEST_F(list_ctrl_test, add_all_into_a_locked_database_tries_once_and_keeps_every
   EXPECT_TRUE(boxes_.take().empty());
 }
 
+// Before the login the lists are loaded from the database alone; rows it refused then
+// (locked by another program) are added again after that load and the first one plays.
+TEST_F(list_ctrl_test, rows_refused_before_the_login_come_back_after_the_lists_load) {
+  fill_table(0, 2);
+  host_.logged_in_ = false;
+  CDB holder;
+  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
+  ASSERT_EQ(holder.begin(), 1);
+  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+  list().add_all(record("B1#1", "c#1", "b/1.mp3") + rs + record("B2#1", "c#1", "b/2.mp3"));
+  EXPECT_EQ(boxes_.take().size(), 1u);
+  EXPECT_EQ(host_.pending_, 2) << "the first refused row's place once the lists are loaded";
+  ASSERT_EQ(holder.rollback(), 1);
+
+  c_config_store::write_int(config_entries::current_play_list_id, 0);
+  load();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"t0", "t1", "B1", "B2"}));
+  EXPECT_EQ(table_titles(0), titles()) << "written once the database takes them";
+  EXPECT_EQ(player_.last_title(), "B1");
+  EXPECT_TRUE(boxes_.take().empty());
+}
+
 TEST_F(list_ctrl_test, titles_are_cut_before_the_last_hash_and_quotes_survive) {
   struct {
     std::string given, stored;
