@@ -226,15 +226,28 @@ bool c_list_ctrl_ex::append_track(const track_payload::track_record& record, boo
   row->album_url = record.album_url;
   append_rows({row});
   if (!host_) return false;
+  const bool before_login = !host_->logged_in();
+  const int generation = load_generation_;
   if (!write ||
       host_->database().execute(play_list_sql::insert_row(0, row->title_english, row->title_chinese,
                                                           row->music_url, row->album_url)) != 1) {
-    if (!host_->logged_in()) unsaved_before_login_.push_back(record);
+    if (before_login) keep_refused_row(record, row, generation);
     return false;
   }
   CDB& db = host_->database();
   row->id = db.scalar(play_list_sql::select_last_id(0), "id");
   return true;
+}
+
+// The error box runs its own event loop, so the login's load may have run meanwhile: one
+// that has ended took the row off the table, one to come (or still running) adds it again.
+void c_list_ctrl_ex::keep_refused_row(const track_payload::track_record& record,
+                                      const std::shared_ptr<play_item>& row, int generation) {
+  if (generation != load_generation_ && !loading()) {
+    append_rows({row});
+  } else {
+    unsaved_before_login_.push_back(record);
+  }
 }
 
 void c_list_ctrl_ex::add_one(const std::string& text) {

@@ -120,6 +120,8 @@ class c_list_ctrl_ex : public QTreeView {
   // Adds the row to the table, and to the database when write is true; whether it was
   // written there.
   bool append_track(const track_payload::track_record& record, bool write = true);
+  void keep_refused_row(const track_payload::track_record& record,
+                        const std::shared_ptr<play_item>& row, int generation);
   // unsaved_before: how many refused rows waited for the load before these were added.
   void start_pending_or_playing(int first_added, int added, bool autoplay,
                                 std::size_t unsaved_before);

@@ -241,6 +241,31 @@ TEST_F(list_ctrl_test, rows_refused_before_the_login_come_back_after_the_lists_l
   EXPECT_TRUE(boxes_.take().empty());
 }
 
+// The box about the refused row runs its own event loop, in which the login and its load
+// can finish: the row the load took off the table comes back, and so do the rest.
+TEST_F(list_ctrl_test, a_row_refused_while_the_login_load_ran_during_its_box_stays_in_the_table) {
+  fill_table(0, 2);
+  host_.logged_in_ = false;
+  CDB holder;
+  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
+  ASSERT_EQ(holder.begin(), 1);
+  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+  int boxes = 0;
+  const auto previous = c_error_box::set_handler([&](const std::string&) {
+    ++boxes;
+    host_.logged_in_ = true;
+    load();
+  });
+  list().add_all(record("D1#1", "c#1", "d/1.mp3") + rs + record("D2#1", "c#1", "d/2.mp3"));
+  c_error_box::set_handler(previous);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"t0", "t1", "D1", "D2"}));
+
+  ASSERT_EQ(holder.rollback(), 1);
+  list().save_list();
+  EXPECT_EQ(table_titles(0), titles());
+}
+
 TEST_F(list_ctrl_test, titles_are_cut_before_the_last_hash_and_quotes_survive) {
   struct {
     std::string given, stored;
