@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "service_server.h"
+#include "test_switches.h"
 
 namespace {
 
@@ -14,13 +15,26 @@ struct options {
   int port = MORVANE_SERVICE_PORT;
   std::string data_dir = MORVANE_SERVICE_DATA_DIR;
   int latest_build = 0;
+  std::string sign_in;  // NAME:PASSWORD
+  int stall_seconds = 0;
+  long long stall_at = -1;
+  long long cut_after = -1;
+  bool no_size = false;
+  std::string text_faults;
 };
 
 [[noreturn]] void usage(const char* problem) {
   std::fprintf(stderr,
                "morvane-service: %s\n"
                "usage: morvane-service [--listen 127.0.0.1:PORT] [--data DIR] [--latest-build N]\n"
-               "  PORT 0 picks a free port and prints it\n",
+               "         [--sign-in NAME:PASSWORD] [--stall SECONDS] [--stall-at BYTES]\n"
+               "         [--cut BYTES] [--no-size yes] [--text-faults LIST]\n"
+               "  PORT 0 picks a free port and prints it\n"
+               "  --sign-in: the start page signs every visitor in as that user, with a\n"
+               "    session that outlives a restart of the service\n"
+               "  --stall, --stall-at, --cut, --no-size: how every stream misbehaves\n"
+               "  --text-faults: the faults of every text reply (slow:MS,cut,cut_at:N,\n"
+               "    no_length,zero_byte,huge_length,pad_to:N)\n",
                problem);
   std::exit(2);
 }
@@ -52,11 +66,37 @@ options parse(int argc, char** argv) {
       chosen.data_dir = argv[++i];
     } else if (arg == "--latest-build") {
       chosen.latest_build = std::atoi(argv[++i]);
+    } else if (arg == "--sign-in") {
+      chosen.sign_in = argv[++i];
+    } else if (arg == "--stall") {
+      chosen.stall_seconds = std::atoi(argv[++i]);
+    } else if (arg == "--stall-at") {
+      chosen.stall_at = std::atoll(argv[++i]);
+    } else if (arg == "--cut") {
+      chosen.cut_after = std::atoll(argv[++i]);
+    } else if (arg == "--no-size") {
+      chosen.no_size = std::string_view(argv[++i]) == "yes";
+    } else if (arg == "--text-faults") {
+      chosen.text_faults = argv[++i];
     } else {
       usage(("unknown argument " + std::string(arg)).c_str());
     }
   }
   return chosen;
+}
+
+// The user signed in at the start page and the faults every reply carries.
+bool apply_faults(const options& chosen, morvane_service::service_server& server) {
+  auto& switches = server.switches();
+  switches.stall_seconds = chosen.stall_seconds;
+  if (chosen.stall_at >= 0) switches.stall_at = chosen.stall_at;
+  switches.cut_after = chosen.cut_after;
+  switches.no_size = chosen.no_size;
+  morvane_service::test_switches::set_service_wide(chosen.text_faults);
+  if (chosen.sign_in.empty()) return true;
+  const auto colon = chosen.sign_in.find(':');
+  return colon != std::string::npos && server.sign_in_everyone_as(chosen.sign_in.substr(0, colon),
+                                                                  chosen.sign_in.substr(colon + 1));
 }
 
 }  // namespace
@@ -73,6 +113,7 @@ int main(int argc, char** argv) {
 
   morvane_service::service_server server(chosen.data_dir);
   if (chosen.latest_build > 0) server.set_latest_build(chosen.latest_build);
+  if (!apply_faults(chosen, server)) usage("--sign-in takes NAME:PASSWORD of a known user");
   std::string error;
   if (!server.bind(chosen.host, chosen.port, error)) {
     std::fprintf(stderr, "morvane-service: %s\n", error.c_str());

@@ -93,6 +93,13 @@ bool service_server::bind(const std::string& host, int port, std::string& error)
   return true;
 }
 
+bool service_server::sign_in_everyone_as(const std::string& name, const std::string& password) {
+  const auto* user = state_.users.authenticate(name, password);
+  if (!user) return false;
+  state_.standing_token = state_.sessions.create_standing(*user);
+  return true;
+}
+
 std::string service_server::base_url() const {
   auto host = host_.find(':') == std::string::npos ? host_ : "[" + host_ + "]";
   return "http://" + host + ":" + std::to_string(port_);

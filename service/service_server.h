@@ -29,6 +29,9 @@ class service_server {
   stream_switches& switches() { return state_.switches; }
   // The newest build of the player the version check reports.
   void set_latest_build(int build) { state_.latest_build = build; }
+  // Before start: the start page signs every visitor without a session in as this user,
+  // with a session that outlives a restart of the service. False for a wrong password.
+  bool sign_in_everyone_as(const std::string& name, const std::string& password);
   int version_requests() const { return state_.version_requests.load(); }
   std::vector<std::string> album_requests() const { return state_.album_requests.targets(); }
   std::vector<std::string> stream_ranges() const { return state_.stream_ranges.targets(); }

@@ -18,6 +18,9 @@ struct service_state {
   catalogue tracks;
   user_directory users;
   session_store sessions;
+  // Set once before listening: the cookie value of the standing session the start page
+  // hands to every visitor without a session ("" when the start page asks for a login).
+  std::string standing_token;
   stream_switches switches;
   // The newest build of the player the service offers.
   std::atomic<int> latest_build{34};

@@ -36,6 +36,18 @@ std::string session_store::create(const user_record& user) {
   return token;
 }
 
+std::string session_store::create_standing(const user_record& user) {
+  auto token = "standing-" + user.id;
+  session fresh{user.id,
+                user.name,
+                user.display_name,
+                "5a7e0d1c9b3f42e68c1d0a2b4f6e8d10" + user.uuid_tail,
+                {}};
+  std::lock_guard lock(mutex_);
+  sessions_[token] = std::move(fresh);
+  return token;
+}
+
 std::optional<session> session_store::find(const std::string& token) const {
   std::lock_guard lock(mutex_);
   auto found = sessions_.find(token);

@@ -33,6 +33,10 @@ class session_store {
 
   // Starts a session for the user and returns its cookie value.
   std::string create(const user_record& user);
+  // Starts the user's standing session: its cookie value and uuid depend on the user
+  // alone, so a service restarted on the same port still knows a player signed in
+  // before the restart.
+  std::string create_standing(const user_record& user);
   std::optional<session> find(const std::string& token) const;
   // Applies a change to a live session; false when there is no such session.
   bool update(const std::string& token, const std::function<void(session&)>& change);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 #include "media_library.h"
 
@@ -14,6 +15,15 @@ namespace morvane_service {
 namespace {
 
 constexpr std::size_t huge_announced_length = std::size_t{1} << 40;
+
+// Request handlers read it on their threads while a test may set it on its own.
+std::mutex service_wide_mutex;
+std::string service_wide_list;
+
+std::string service_wide() {
+  std::lock_guard lock(service_wide_mutex);
+  return service_wide_list;
+}
 
 }  // namespace
 
@@ -31,6 +41,10 @@ test_switches test_switches::parse(std::string_view list) {
       std::from_chars(digits.data(), digits.data() + digits.size(), switches.cut_at);
       switches.cut = true;
     }
+    if (word.starts_with("pad_to:")) {
+      const auto digits = word.substr(7);
+      std::from_chars(digits.data(), digits.data() + digits.size(), switches.pad_to);
+    }
     switches.cut = switches.cut || word == "cut";
     switches.no_length = switches.no_length || word == "no_length";
     switches.zero_byte = switches.zero_byte || word == "zero_byte";
@@ -44,11 +58,20 @@ test_switches test_switches::parse(std::string_view list) {
 test_switches test_switches::of(const httplib::Request& request) {
   auto list = request.get_param_value("morvane_test");
   if (list.empty()) list = request.get_header_value("X-Morvane-Test");
+  if (list.empty()) list = service_wide();
   return parse(list);
+}
+
+void test_switches::set_service_wide(const std::string& list) {
+  std::lock_guard lock(service_wide_mutex);
+  service_wide_list = list;
 }
 
 void send_with_switches(httplib::Response& response, std::string body,
                         const std::string& content_type, const test_switches& switches) {
+  if (switches.pad_to > 0 && body.size() < static_cast<std::size_t>(switches.pad_to)) {
+    body.resize(static_cast<std::size_t>(switches.pad_to), ' ');
+  }
   if (switches.zero_byte) body.insert(body.size() / 2, 1, '\0');
   const bool faulty =
       switches.slow_ms > 0 || switches.cut || switches.no_length || switches.huge_length;

@@ -16,6 +16,9 @@ namespace morvane_service {
 //   no_length    send the body without a Content-Length (chunked)
 //   zero_byte    put a zero byte in the middle of the body
 //   huge_length  announce a length of 1 TiB, send the body, close the connection
+//   pad_to:N     fill the body up to N bytes with blanks (a reply of that size)
+// A list set service-wide (set_service_wide, from the program's options) applies to
+// every request that names none of its own.
 struct test_switches {
   int slow_ms = 0;
   bool cut = false;
@@ -24,9 +27,11 @@ struct test_switches {
   bool no_length = false;
   bool zero_byte = false;
   bool huge_length = false;
+  long long pad_to = 0;
 
   static test_switches parse(std::string_view list);
   static test_switches of(const httplib::Request& request);
+  static void set_service_wide(const std::string& list);
 };
 
 // Sends body as the reply, with the faults the switches ask for.

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "common/debug_log.h"
+
 namespace {
 
 std::mutex handler_mutex;
@@ -38,6 +40,8 @@ void show_message_box(const std::string& text) {
 }  // namespace
 
 void c_error_box::show(const std::string& text) {
+  // What the user was told, so a failure seen on the screen can be found in the log.
+  debug_log("error box: " + text);
   handler current;
   {
     std::lock_guard lock(handler_mutex);

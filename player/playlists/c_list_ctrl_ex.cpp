@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "common/address_text.h"
 #include "common/c_config_store.h"
@@ -146,6 +147,10 @@ void c_list_ctrl_ex::take_loaded_rows(int generation,
 }
 
 void c_list_ctrl_ex::list_loaded() {
+  bool writing = true;
+  for (const auto& record : std::exchange(unsaved_before_login_, {})) {
+    writing = append_track(record, writing);
+  }
   if (config_entries::read_current_play_list_id() == list_id_) {
     if (panel_) panel_->set_playing_list(this);
     restore_and_play();
@@ -213,18 +218,36 @@ void c_list_ctrl_ex::play_selected() {
   play_current();
 }
 
-void c_list_ctrl_ex::append_track(const track_payload::track_record& record) {
+bool c_list_ctrl_ex::append_track(const track_payload::track_record& record, bool write) {
   auto row = std::make_shared<play_item>();
   row->title_english = record.title_english;
   row->title_chinese = record.title_chinese;
   row->music_url = record.music_url;
   row->album_url = record.album_url;
   append_rows({row});
-  if (!host_) return;
+  if (!host_) return false;
+  const bool before_login = !host_->logged_in();
+  const int generation = load_generation_;
+  if (!write ||
+      host_->database().execute(play_list_sql::insert_row(0, row->title_english, row->title_chinese,
+                                                          row->music_url, row->album_url)) != 1) {
+    if (before_login) keep_refused_row(record, row, generation);
+    return false;
+  }
   CDB& db = host_->database();
-  db.execute(play_list_sql::insert_row(0, row->title_english, row->title_chinese, row->music_url,
-                                       row->album_url));
   row->id = db.scalar(play_list_sql::select_last_id(0), "id");
+  return true;
+}
+
+// The error box runs its own event loop, so the login's load may have run meanwhile: one
+// that has ended took the row off the table, one to come (or still running) adds it again.
+void c_list_ctrl_ex::keep_refused_row(const track_payload::track_record& record,
+                                      const std::shared_ptr<play_item>& row, int generation) {
+  if (generation != load_generation_ && !loading()) {
+    append_rows({row});
+  } else {
+    unsaved_before_login_.push_back(record);
+  }
 }
 
 void c_list_ctrl_ex::add_one(const std::string& text) {
@@ -233,25 +256,32 @@ void c_list_ctrl_ex::add_one(const std::string& text) {
     c_error_box::show("play one item error");
     return;
   }
+  const std::size_t unsaved_before = unsaved_before_login_.size();
   append_track(record);
-  start_pending_or_playing(count() - 1, 1, true);
+  start_pending_or_playing(count() - 1, 1, true, unsaved_before);
 }
 
 void c_list_ctrl_ex::add_all(const std::string& text) {
   const track_payload::track_records payload = track_payload::all(text);
   for (int i = 0; i < payload.rejected; ++i) c_error_box::show("play one item error");
   const int first_added = count();
-  for (const auto& record : payload.tracks) append_track(record);
+  const std::size_t unsaved_before = unsaved_before_login_.size();
+  // Once the database refuses a row (locked by another program, read-only, gone), the
+  // rest are only shown: each further try would hold the interface up for the whole
+  // busy wait and show the same box again. The table keeps them for the save at exit.
+  bool writing = true;
+  for (const auto& record : payload.tracks) writing = append_track(record, writing);
   // Nothing valid arrived: nothing starts.
   if (!payload.tracks.empty()) {
-    start_pending_or_playing(first_added, static_cast<int>(payload.tracks.size()),
-                             payload.autoplay);
+    start_pending_or_playing(first_added, static_cast<int>(payload.tracks.size()), payload.autoplay,
+                             unsaved_before);
   }
 }
 
 // Logged in, the first added row plays now; before login its table row is remembered
 // and plays once the lists have been loaded.
-void c_list_ctrl_ex::start_pending_or_playing(int first_added, int added, bool autoplay) {
+void c_list_ctrl_ex::start_pending_or_playing(int first_added, int added, bool autoplay,
+                                              std::size_t unsaved_before) {
   if (host_ && host_->logged_in()) {
     if (!autoplay) return;
     scrollTo(model_->index(count() - 1, 0));
@@ -264,7 +294,11 @@ void c_list_ctrl_ex::start_pending_or_playing(int first_added, int added, bool a
   if (!host_) return;
   const int table_rows =
       std::atoi(host_->database().scalar(play_list_sql::count_rows(0), "nx").c_str());
-  const int pending = table_rows - added;
+  // Rows written are the table's last; refused ones follow the whole table after the load.
+  const int refused = static_cast<int>(unsaved_before_login_.size() - unsaved_before);
+  const int written = added - refused;
+  const int pending =
+      written > 0 ? table_rows - written : table_rows + static_cast<int>(unsaved_before);
   debug_log(std::to_string(pending));
   host_->set_pending_play_index(pending);
 }

@@ -117,8 +117,14 @@ class c_list_ctrl_ex : public QTreeView {
   void list_loaded();
   void play_current();
   void append_rows(const std::vector<std::shared_ptr<play_item>>& rows);
-  void append_track(const track_payload::track_record& record);
-  void start_pending_or_playing(int first_added, int added, bool autoplay);
+  // Adds the row to the table, and to the database when write is true; whether it was
+  // written there.
+  bool append_track(const track_payload::track_record& record, bool write = true);
+  void keep_refused_row(const track_payload::track_record& record,
+                        const std::shared_ptr<play_item>& row, int generation);
+  // unsaved_before: how many refused rows waited for the load before these were added.
+  void start_pending_or_playing(int first_added, int added, bool autoplay,
+                                std::size_t unsaved_before);
   void become_playing_list();
   // Puts the row at from at to (an index counted before from is removed), selects it
   // and gives it back its place as current row where it was current.
@@ -134,6 +140,9 @@ class c_list_ctrl_ex : public QTreeView {
   c_album_name_worker album_worker_;
   std::unique_ptr<c_list_loader> loader_;
   int load_generation_ = 0;
+  // Rows handed over before the login that the database refused: the load at login
+  // fills the table from the database alone, so they are added again after it.
+  std::vector<track_payload::track_record> unsaved_before_login_;
 
   int list_id_ = -1;
   int current_index_ = -1;

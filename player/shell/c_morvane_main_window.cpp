@@ -121,6 +121,7 @@ void c_morvane_main_window::create_main_browser() {
   main_browser_->set_host(this);
   main_browser_widget_->setProperty("control_id", main_browser_id);
   main_browser_widget_->show();
+  main_browser_->when_loaded([this](bool ok) { page_failed_ = !ok; });
 }
 
 // The panel installs the pixel font and owns the engine; it shows once the user is in.
@@ -209,11 +210,15 @@ void c_morvane_main_window::on_timer_100() {
     QMetaObject::invokeMethod(
         this, [this, online] { set_online(online); }, Qt::QueuedConnection);
   });
-  if (main_browser()) main_browser_->navigate(get_service_url(start_page_endpoint));
+  load_start_page();
   if (media_player_) {
     version_check_ = std::make_unique<c_version_check>(media_player_->update_tip());
     version_check_->start();
   }
+}
+
+void c_morvane_main_window::load_start_page() {
+  if (main_browser()) main_browser_->navigate(get_service_url(start_page_endpoint));
 }
 
 void c_morvane_main_window::exit_program() {
@@ -352,7 +357,12 @@ void c_morvane_main_window::set_online(bool online) {
   online_ = online;
   if (main_browser_widget_) main_browser_widget_->setVisible(online);
   update(offline_area_);
-  if (!logged_in()) return;
+  if (!logged_in()) {
+    // Started while the service was out of reach: the start page (and with it the
+    // sign-in) never came, and pages cannot be reloaded by hand. Load it again.
+    if (online && page_failed_) load_start_page();
+    return;
+  }
   if (online) {
     if (player_panel_) {
       player_panel_->widget()->show();

@@ -181,6 +181,7 @@ class c_morvane_main_window : public c_dialog_base,
   void start_hand_off_socket();
   void retry_marker();
   void on_timer_100();
+  void load_start_page();
   void follow_main_window();
   void set_up_tooltips();
   void create_desktop_services();
@@ -209,6 +210,8 @@ class c_morvane_main_window : public c_dialog_base,
   QEventLoop* run_ = nullptr;
   QRect offline_area_;
   bool online_ = true;
+  // The main browser's last page did not load (the service was out of reach).
+  bool page_failed_ = false;
   int login_state_ = login_state_out;
   int pending_play_index_ = -2;
   std::string user_id_;

@@ -52,4 +52,20 @@ TEST(service_program, bad_listen_addresses_end_with_a_message_and_a_status) {
   }
 }
 
+TEST(service_program, sign_in_takes_a_known_user_and_its_password) {
+  for (const char* wrong : {"demo:nope", "demo", "nobody:x"}) {
+    spawned_process program(
+        {MORVANE_SERVICE_PROGRAM, "--listen", "127.0.0.1:0", "--sign-in", wrong}, output_file);
+    EXPECT_EQ(program.wait(5000), 2) << wrong;
+    EXPECT_NE(program.output().find("NAME:PASSWORD"), std::string::npos) << program.output();
+  }
+  spawned_process program(
+      {MORVANE_SERVICE_PROGRAM, "--listen", "127.0.0.1:0", "--sign-in", "demo:demo", "--stall",
+       "20", "--cut", "1000", "--text-faults", "zero_byte"},
+      output_file);
+  EXPECT_TRUE(wait_for_output(program, "listening on")) << program.output();
+  program.send(SIGTERM);
+  EXPECT_EQ(program.wait(5000), 0);
+}
+
 }  // namespace

@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "common/c_error_box.h"
+#include "common/program_folder.h"
 #include "support/captured_error_boxes.h"
 #include "support/qt_wait.h"
 
@@ -73,6 +77,25 @@ TEST(error_box_test, a_capture_takes_boxes_from_every_thread_and_restores_the_re
   box_answerer answerer;
   c_error_box::show("three");
   EXPECT_TRUE(answerer.shown().seen);
+}
+
+// A fault seen on the screen is found in the player's log too, whoever shows the box.
+TEST(error_box_test, every_box_text_is_also_written_to_the_log) {
+  const auto folder = std::filesystem::path(testing::TempDir()) / "error_box_log";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string previous_folder = program_folder();
+  set_program_folder(folder.string());
+  {
+    captured_error_boxes boxes;
+    c_error_box::show("连接数据库发生异常");
+    std::thread([] { c_error_box::show("play one item error"); }).join();
+  }
+  set_program_folder(previous_folder);
+  std::stringstream log;
+  log << std::ifstream(folder / "debug.info.txt", std::ios::binary).rdbuf();
+  EXPECT_NE(log.str().find("  error box: 连接数据库发生异常\r\n"), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("  error box: play one item error\r\n"), std::string::npos) << log.str();
 }
 
 }  // namespace

@@ -194,6 +194,78 @@ TEST_F(list_ctrl_test, add_all_plays_the_first_added_unless_the_payload_says_not
   EXPECT_EQ(host_.pending_, 6) << "the row of the first record added";
 }
 
+// Another program holding the write lock: the first row waits out the busy time and
+// tells the user once; the others are not tried (each try would hold the interface up
+// as long again). All stay in the table, and the save writes them once the lock is gone.
+TEST_F(list_ctrl_test, add_all_into_a_locked_database_tries_once_and_keeps_every_row_shown) {
+  fill_table(0, 2);
+  load();
+  CDB holder;
+  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
+  ASSERT_EQ(holder.begin(), 1);
+  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+
+  list().add_all(record("L1#1", "c#1", "l/1.mp3") + rs + record("L2#1", "c#1", "l/2.mp3") + rs +
+                 record("L3#1", "c#1", "l/3.mp3"));
+  const auto shown = boxes_.take();
+  ASSERT_EQ(shown.size(), 1u) << "one box, not one per row";
+  EXPECT_NE(shown[0].find("database is locked"), std::string::npos) << shown[0];
+  EXPECT_EQ(titles(), (std::vector<std::string>{"t0", "t1", "L1", "L2", "L3"}));
+  EXPECT_EQ(table_titles(0), (std::vector<std::string>{"t0", "t1"}));
+
+  ASSERT_EQ(holder.rollback(), 1);
+  list().save_list();
+  EXPECT_EQ(table_titles(0), titles());
+  EXPECT_TRUE(boxes_.take().empty());
+}
+
+// Before the login the lists are loaded from the database alone; rows it refused then
+// (locked by another program) are added again after that load and the first one plays.
+TEST_F(list_ctrl_test, rows_refused_before_the_login_come_back_after_the_lists_load) {
+  fill_table(0, 2);
+  host_.logged_in_ = false;
+  CDB holder;
+  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
+  ASSERT_EQ(holder.begin(), 1);
+  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+  list().add_all(record("B1#1", "c#1", "b/1.mp3") + rs + record("B2#1", "c#1", "b/2.mp3"));
+  EXPECT_EQ(boxes_.take().size(), 1u);
+  EXPECT_EQ(host_.pending_, 2) << "the first refused row's place once the lists are loaded";
+  ASSERT_EQ(holder.rollback(), 1);
+
+  c_config_store::write_int(config_entries::current_play_list_id, 0);
+  load();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"t0", "t1", "B1", "B2"}));
+  EXPECT_EQ(table_titles(0), titles()) << "written once the database takes them";
+  EXPECT_EQ(player_.last_title(), "B1");
+  EXPECT_TRUE(boxes_.take().empty());
+}
+
+// The box about the refused row runs its own event loop, in which the login and its load
+// can finish: the row the load took off the table comes back, and so do the rest.
+TEST_F(list_ctrl_test, a_row_refused_while_the_login_load_ran_during_its_box_stays_in_the_table) {
+  fill_table(0, 2);
+  host_.logged_in_ = false;
+  CDB holder;
+  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
+  ASSERT_EQ(holder.begin(), 1);
+  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+  int boxes = 0;
+  const auto previous = c_error_box::set_handler([&](const std::string&) {
+    ++boxes;
+    host_.logged_in_ = true;
+    load();
+  });
+  list().add_all(record("D1#1", "c#1", "d/1.mp3") + rs + record("D2#1", "c#1", "d/2.mp3"));
+  c_error_box::set_handler(previous);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"t0", "t1", "D1", "D2"}));
+
+  ASSERT_EQ(holder.rollback(), 1);
+  list().save_list();
+  EXPECT_EQ(table_titles(0), titles());
+}
+
 TEST_F(list_ctrl_test, titles_are_cut_before_the_last_hash_and_quotes_survive) {
   struct {
     std::string given, stored;

@@ -275,6 +275,8 @@ class main_window_network_test : public main_window_fixture {
   void TearDown() override {
     qunsetenv("MORVANE_PROBE_A");
     qunsetenv("MORVANE_PROBE_B");
+    qunsetenv("MORVANE_TOOL_BASE");
+    qunsetenv("MORVANE_WEB_BASE");
     main_window_fixture::TearDown();
   }
   void probe_at(const std::string& address) {
@@ -323,6 +325,28 @@ TEST_F(main_window_network_test, before_login_a_return_only_brings_the_browser_b
   EXPECT_TRUE(browser_of(window).isVisible());
   EXPECT_FALSE(panel->widget()->isVisible());
   EXPECT_TRUE(panel->commands.empty());
+}
+
+// Started while the service was down: the start page failed and F5 never reaches a
+// page, so without a new load the user could never sign in once the service is back.
+TEST_F(main_window_network_test, a_start_page_that_failed_loads_again_when_the_network_returns) {
+  const std::string address = closed_loopback_address();
+  probe_at(address);
+  qputenv("MORVANE_TOOL_BASE", address.c_str());
+  qputenv("MORVANE_WEB_BASE", address.c_str());
+  c_morvane_main_window& window = start_window();
+  ASSERT_TRUE(wait_until([&] { return !window.online(); }, 3000 + 1000));
+  wait_until([] { return false; }, 1000);
+  EXPECT_NE(browser_of(window).title(), QStringLiteral("岚屿音乐 - 首页"));
+
+  morvane_service::service_server service(MORVANE_SERVICE_DATA_DIR);
+  std::string error;
+  ASSERT_TRUE(service.bind("127.0.0.1", port_of(address), error)) << error;
+  service.start();
+  ASSERT_TRUE(wait_until([&] { return window.online(); }, 1500));
+  EXPECT_TRUE(wait_until(
+      [&] { return browser_of(window).title() == QStringLiteral("岚屿音乐 - 首页"); }, 15000))
+      << browser_of(window).title().toStdString();
 }
 
 TEST_F(main_window_network_test, with_manual_reconnection_the_picture_never_shows) {
