@@ -10,11 +10,14 @@
 // track (about a second of sound), so that hundreds play in minutes.
 //
 // Threads: the engine's owner calls come from the reader's thread; they store into
-// atomics and queue nothing; the main thread polls them from its event loop.
+// atomics and queue nothing; the main thread polls them from its event loop. A watchdog
+// thread ends the program when the main thread stops moving on (a stop that never
+// returns, say), since the limit per track is checked on the main thread itself.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "playback/c_media_play_by_memory_stream.h"
@@ -287,6 +291,41 @@ const char* outcome_name(outcome result) {
   return "?";
 }
 
+// Ends the program (exit status 3) when the track being played has not been done with
+// within the limit and ten seconds more.
+class watchdog {
+ public:
+  explicit watchdog(int limit_seconds) : thread_([this, limit_seconds] { watch(limit_seconds); }) {}
+  ~watchdog() {
+    done_ = true;
+    thread_.join();
+  }
+  void track_started(int number) {
+    number_ = number;
+    since_ = std::chrono::steady_clock::now().time_since_epoch().count();
+  }
+
+ private:
+  void watch(int limit_seconds) {
+    const auto most = std::chrono::seconds(limit_seconds + 10);
+    while (!done_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const std::chrono::steady_clock::duration since(since_.load());
+      if (std::chrono::steady_clock::now().time_since_epoch() - since > most) {
+        std::printf("damaged tracks: HUNG on track %d\n", number_.load());
+        std::fflush(stdout);
+        std::_Exit(3);
+      }
+    }
+  }
+
+  std::atomic<bool> done_{false};
+  std::atomic<int> number_{0};
+  std::atomic<std::chrono::steady_clock::rep> since_{
+      std::chrono::steady_clock::now().time_since_epoch().count()};
+  std::thread thread_;
+};
+
 bool sign_in(const std::string& base, std::string& uuid) {
   c_http_client().http_post_form(base + "/web_client/login.aspx",
                                  "v_user_name=demo&v_password=demo");
@@ -331,7 +370,10 @@ int main(int argc, char** argv) {
 
   tally totals;
   const bool verbose = std::getenv("DAMAGED_TRACKS_VERBOSE") != nullptr;
-  for (const auto& path : paths) {
+  watchdog guard(chosen.limit_seconds);
+  for (std::size_t number = 0; number < paths.size(); ++number) {
+    const auto& path = paths[number];
+    guard.track_started(static_cast<int>(number));
     const auto result =
         play_one(engine, owner, base + "/media.lib/" + path, chosen.limit_seconds * 1000);
     count(totals, result);
@@ -340,6 +382,7 @@ int main(int argc, char** argv) {
       std::printf("%s: %s\n", path.c_str(), outcome_name(result));
     }
   }
+  guard.track_started(static_cast<int>(paths.size()));
   engine.stop();
   service.stop();
 
