@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "common/debug_log.h"
 #include "service/c_curl_handle.h"
@@ -26,7 +25,7 @@ struct c_web_file_stream::transfer {
   CURLM* multi = curl_multi_init();
 };
 
-c_web_file_stream::c_web_file_stream() : buffer_(buffer_capacity) {}
+c_web_file_stream::c_web_file_stream() = default;
 
 c_web_file_stream::~c_web_file_stream() {
   close();
@@ -44,15 +43,16 @@ void c_web_file_stream::open_on_worker(const std::string& stream_url) {
   if (state_ != state::opening || stream_url != url_) return;
   size_ = minimum_size;
   size_announced_ = false;
-  buffer_start_ = 0;
-  buffered_ = 0;
   closing_ = false;
   reply_begun_ = false;
-  transfer_ended_ = true;  // until the transfer runs, reads find no data
+  transfer_ended_ = true;
   state_ = state::open;
+  buffer_.reset();
   start_transfer();
-  data_ready_.wait_for(lock, reply_limit,
-                       [this] { return reply_begun_ || transfer_ended_ || closing_; });
+  // Without a transfer, reads find no data.
+  if (transfer_ended_) buffer_.end();
+  answered_.wait_for(lock, reply_limit,
+                     [this] { return reply_begun_ || transfer_ended_ || closing_; });
 }
 
 void c_web_file_stream::announce_size(std::int32_t size, bool from_reply) {
@@ -88,16 +88,15 @@ bool c_web_file_stream::close() {
     if (state_ == state::closed) return false;
     state_ = state::closed;
     closing_ = true;
+    buffer_.close();
     if (transfer_) curl_multi_wakeup(transfer_->multi);
     ending = std::move(transfer_thread_);
   }
-  data_ready_.notify_all();
-  space_ready_.notify_all();
+  answered_.notify_all();
   if (ending.joinable()) ending.join();
   std::lock_guard lock(mutex_);
   transfer_.reset();
   transfer_ended_ = true;
-  buffered_ = 0;
   return true;
 }
 
@@ -121,7 +120,8 @@ void c_web_file_stream::run_transfer(transfer* job) {
     std::lock_guard lock(mutex_);
     transfer_ended_ = true;
   }
-  data_ready_.notify_all();
+  buffer_.end();
+  answered_.notify_all();
 }
 
 // The transfer's own result, when it finished: a refused connection or a cut reply
@@ -157,44 +157,16 @@ void c_web_file_stream::take_header(std::string_view line) {
     std::lock_guard lock(mutex_);
     reply_begun_ = true;
   }
-  data_ready_.notify_all();
+  answered_.notify_all();
 }
 
-// Copies a piece of the reply into the buffer, waiting for room; a short count tells
-// libcurl to abort the transfer when the stream is being closed.
+// A short count (the stream is being closed) tells libcurl to abort the transfer.
 std::size_t c_web_file_stream::take_data(const char* data, std::size_t count) {
-  std::size_t taken = 0;
-  std::unique_lock lock(mutex_);
-  while (taken < count) {
-    space_ready_.wait(lock, [this] { return closing_ || buffered_ < buffer_.size(); });
-    if (closing_) return 0;
-    std::size_t end = (buffer_start_ + buffered_) % buffer_.size();
-    std::size_t room = std::min(buffer_.size() - buffered_, buffer_.size() - end);
-    std::size_t piece = std::min(room, count - taken);
-    std::memcpy(buffer_.data() + end, data + taken, piece);
-    buffered_ += piece;
-    taken += piece;
-    data_ready_.notify_all();
-  }
-  return taken;
+  return buffer_.put(data, count);
 }
 
 std::size_t c_web_file_stream::read(void* buffer, std::size_t count) {
-  auto* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  std::unique_lock lock(mutex_);
-  data_ready_.wait(lock, [this] { return buffered_ > 0 || transfer_ended_ || closing_; });
-  if (closing_) return 0;
-  // What has arrived, in at most two pieces where the buffer wraps round.
-  while (done < count && buffered_ > 0) {
-    std::size_t piece = std::min({buffered_, count - done, buffer_.size() - buffer_start_});
-    std::memcpy(out + done, buffer_.data() + buffer_start_, piece);
-    buffer_start_ = (buffer_start_ + piece) % buffer_.size();
-    buffered_ -= piece;
-    done += piece;
-  }
-  if (done > 0) space_ready_.notify_all();
-  return done;
+  return buffer_.take(buffer, count);
 }
 
 stream_result c_web_file_stream::write(const void*, std::size_t) {
