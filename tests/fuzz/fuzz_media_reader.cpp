@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -11,29 +12,54 @@ extern "C" {
 
 #include "fuzz_entries.h"
 #include "playback/c_media_reader.h"
+#include "playback/c_stream_buffer.h"
 
 namespace {
 
-// Track bytes handed out the way the web file stream hands them to the reader:
-// whatever has arrived, here in pieces of a fixed size, then 0 at the end.
-class memory_source : public i_byte_source {
+// The reader's side of the web file stream's buffer, filled by a thread of its own in
+// pieces of a fixed size as the transfer fills it. Every byte read must be the next
+// byte of the track.
+class buffered_source : public i_byte_source {
  public:
-  memory_source(std::string_view bytes, std::size_t piece, bool announced)
-      : bytes_(bytes), piece_(piece), announced_(announced) {}
-  std::size_t read(void* buffer, std::size_t count) override {
-    const std::size_t size = std::min({count, piece_, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), size);
-    bytes_.remove_prefix(size);
-    return size;
+  buffered_source(std::string_view bytes, std::size_t piece, std::size_t capacity, bool announced)
+      : bytes_(bytes), buffer_(capacity), announced_(announced) {
+    buffer_.reset();
+    feeder_ = std::thread([this, piece] { feed(piece); });
   }
-  std::int32_t size() const override { return announced_ ? total_ : 1024; }
+  ~buffered_source() override {
+    // The reader may have stopped before the end, leaving the feeder waiting for room.
+    buffer_.close();
+    feeder_.join();
+  }
+  std::size_t read(void* buffer, std::size_t count) override {
+    const std::size_t got = buffer_.take(buffer, count);
+    if (got > bytes_.size() - read_ || std::memcmp(buffer, bytes_.data() + read_, got) != 0) {
+      out_of_order_ = true;
+    }
+    read_ += std::min(got, bytes_.size() - read_);
+    return got;
+  }
+  std::int32_t size() const override {
+    return announced_ ? static_cast<std::int32_t>(bytes_.size()) : 1024;
+  }
   bool size_announced() const override { return announced_; }
+  bool out_of_order() const { return out_of_order_; }
 
  private:
+  void feed(std::size_t piece) {
+    for (std::size_t at = 0; at < bytes_.size(); at += piece) {
+      const std::size_t size = std::min(piece, bytes_.size() - at);
+      if (buffer_.put(bytes_.data() + at, size) != size) return;
+    }
+    buffer_.end();
+  }
+
   std::string_view bytes_;
-  std::size_t piece_;
+  c_stream_buffer buffer_;
   bool announced_;
-  std::int32_t total_ = static_cast<std::int32_t>(bytes_.size());
+  std::size_t read_ = 0;  // reader's thread only
+  bool out_of_order_ = false;
+  std::thread feeder_;
 };
 
 // The engine's part: starts the reader once it has opened, as the engine does after
@@ -97,18 +123,22 @@ void no_log(const std::string&) {}
 
 }  // namespace
 
-// The first byte is the size of the pieces the bytes arrive in (0: 32 KiB at a time),
-// the second's low bit whether the service announced the size; the rest is the track.
+// The first byte is the size of the pieces the bytes arrive in (0: 32 KiB at a time);
+// of the second, the low bit tells whether the service announced the size and the
+// rest the buffer's capacity (32 to 4096 bytes, so the ring wraps round); the rest is
+// the track.
 bool fuzz_media_reader(std::string_view input) {
   if (input.size() < 2) return true;
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
   const auto first = static_cast<unsigned char>(input[0]);
+  const auto second = static_cast<unsigned char>(input[1]);
   const std::size_t piece = first == 0 ? 32 * 1024 : first;
-  memory_source source(input.substr(2), piece, (input[1] & 1) != 0);
+  const std::size_t capacity = ((second >> 1) + 1) * 32u;
+  buffered_source source(input.substr(2), piece, capacity, (second & 1) != 0);
   c_media_reader reader(&no_log);
   checking_callback callback(reader);
   reader.open_stream(source, callback);
   reader.join();
-  return callback.kept_every_promise();
+  return callback.kept_every_promise() && !source.out_of_order();
 }
