@@ -244,9 +244,11 @@ std::uint64_t position_of(c_media_play_by_memory_stream& engine) {
 // playing then (its sound going on) is stopped, one that has not moved is stuck.
 outcome play_one(c_media_play_by_memory_stream& engine, counting_owner& owner,
                  const std::string& address, int limit_ms) {
+  engine.play(address);
+  // After play, which has joined the last track's reader: nothing of that track can
+  // reach the owner any more, and nothing of this one has yet.
   owner.reset();
   const auto boxes = owner.boxes().size();
-  engine.play(address);
   const bool over = pump_until([&] { return owner.over.load(); }, limit_ms);
   if (owner.boxes().size() != boxes) return outcome::error_box;
   if (over) return engine.unplayable() ? outcome::skipped : outcome::ended;
@@ -255,7 +257,7 @@ outcome play_one(c_media_play_by_memory_stream& engine, counting_owner& owner,
   return owner.started && position_of(engine) > before ? outcome::still_playing : outcome::stuck;
 }
 
-void count(tally& totals, outcome result) {
+void add_to(tally& totals, outcome result) {
   switch (result) {
     case outcome::ended:
       ++totals.ended;
@@ -376,7 +378,7 @@ int main(int argc, char** argv) {
     guard.track_started(static_cast<int>(number));
     const auto result =
         play_one(engine, owner, base + "/media.lib/" + path, chosen.limit_seconds * 1000);
-    count(totals, result);
+    add_to(totals, result);
     if (owner.started || owner.over) ++totals.taken_up;
     if (verbose || result == outcome::stuck || result == outcome::error_box) {
       std::printf("%s: %s\n", path.c_str(), outcome_name(result));
