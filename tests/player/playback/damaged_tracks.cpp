@@ -10,9 +10,10 @@
 // track (about a second of sound), so that hundreds play in minutes.
 //
 // Threads: the engine's owner calls come from the reader's thread; they store into
-// atomics and queue nothing; the main thread polls them from its event loop. A watchdog
-// thread ends the program when the main thread stops moving on (a stop that never
-// returns, say), since the limit per track is checked on the main thread itself.
+// atomics and a guarded list and queue nothing; the main thread polls them from its
+// event loop. A watchdog thread ends the program when the main thread stops moving on
+// (a stop that never returns, say), since the limit per track is checked on the main
+// thread itself.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
