@@ -9,7 +9,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "common/debug_log.h"
@@ -29,8 +28,7 @@ struct c_web_file_stream::transfer {
   CURLM* multi = curl_multi_init();
 };
 
-c_web_file_stream::c_web_file_stream(std::chrono::milliseconds limit)
-    : buffer_(buffer_capacity), stall_limit_(limit) {}
+c_web_file_stream::c_web_file_stream(std::chrono::milliseconds limit) : stall_limit_(limit) {}
 
 c_web_file_stream::~c_web_file_stream() {
   close();
@@ -48,17 +46,18 @@ void c_web_file_stream::open_on_worker(const std::string& stream_url) {
   if (state_ != state::opening || stream_url != url_) return;
   size_ = minimum_size;
   size_announced_ = false;
-  buffer_start_ = 0;
-  buffered_ = 0;
   closing_ = false;
   reply_begun_ = false;
   delivered_ = 0;
   reopens_ = 0;
-  transfer_ended_ = true;  // until the transfer runs, reads find no data
+  transfer_ended_ = true;
   state_ = state::open;
+  buffer_.reset();
   start_transfer();
-  data_ready_.wait_for(lock, reply_limit,
-                       [this] { return reply_begun_ || transfer_ended_ || closing_; });
+  // Without a transfer, reads find no data.
+  if (transfer_ended_) buffer_.end();
+  answered_.wait_for(lock, reply_limit,
+                     [this] { return reply_begun_ || transfer_ended_ || closing_; });
 }
 
 void c_web_file_stream::announce_size(std::int32_t size, bool from_reply) {
@@ -111,16 +110,15 @@ bool c_web_file_stream::close() {
     if (state_ == state::closed) return false;
     state_ = state::closed;
     closing_ = true;
+    buffer_.close();
     if (transfer_) curl_multi_wakeup(transfer_->multi);
     ending = std::move(transfer_thread_);
   }
-  data_ready_.notify_all();
-  space_ready_.notify_all();
+  answered_.notify_all();
   if (ending.joinable()) ending.join();
   std::lock_guard lock(mutex_);
   transfer_.reset();
   transfer_ended_ = true;
-  buffered_ = 0;
   return true;
 }
 
@@ -145,7 +143,8 @@ void c_web_file_stream::run_transfer() {
     std::lock_guard lock(mutex_);
     transfer_ended_ = true;
   }
-  data_ready_.notify_all();
+  buffer_.end();
+  answered_.notify_all();
 }
 
 // Runs one connection until it finishes, the stream is closed, or nothing has arrived
@@ -229,7 +228,7 @@ void c_web_file_stream::take_header(std::string_view line) {
     std::lock_guard lock(mutex_);
     reply_begun_ = true;
   }
-  data_ready_.notify_all();
+  answered_.notify_all();
 }
 
 // A reopened connection goes on where the last one stopped: the rest of the track
@@ -246,50 +245,27 @@ void c_web_file_stream::judge_resumed_reply() {
   reply_usable_ = false;
 }
 
-// Copies a piece of the reply into the buffer, waiting for room; a short count tells
-// libcurl to abort the transfer when the stream is being closed.
+// Drops what a reopened connection repeats, then puts the rest into the buffer, waiting
+// for room; a short count (the stream is being closed) tells libcurl to abort.
 std::size_t c_web_file_stream::take_data(const char* data, std::size_t count) {
   if (!reply_usable_) return 0;
-  std::size_t taken = 0;
-  std::unique_lock lock(mutex_);
-  last_arrival_ = clock::now();
-  if (skip_ > 0) {
-    taken =
-        static_cast<std::size_t>(std::min<std::int64_t>(skip_, static_cast<std::int64_t>(count)));
-    skip_ -= static_cast<std::int64_t>(taken);
-  }
-  while (taken < count) {
-    space_ready_.wait(lock, [this] { return closing_ || buffered_ < buffer_.size(); });
-    if (closing_) return 0;
-    std::size_t end = (buffer_start_ + buffered_) % buffer_.size();
-    std::size_t room = std::min(buffer_.size() - buffered_, buffer_.size() - end);
-    std::size_t piece = std::min(room, count - taken);
-    std::memcpy(buffer_.data() + end, data + taken, piece);
-    buffered_ += piece;
-    taken += piece;
-    delivered_ += static_cast<std::int64_t>(piece);
+  std::size_t skipped = 0;
+  {
+    std::lock_guard lock(mutex_);
     last_arrival_ = clock::now();
-    data_ready_.notify_all();
+    skipped =
+        static_cast<std::size_t>(std::min<std::int64_t>(skip_, static_cast<std::int64_t>(count)));
+    skip_ -= static_cast<std::int64_t>(skipped);
   }
-  return taken;
+  const std::size_t put = buffer_.put(data + skipped, count - skipped);
+  std::lock_guard lock(mutex_);
+  delivered_ += static_cast<std::int64_t>(put);
+  last_arrival_ = clock::now();
+  return skipped + put;
 }
 
 std::size_t c_web_file_stream::read(void* buffer, std::size_t count) {
-  auto* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  std::unique_lock lock(mutex_);
-  data_ready_.wait(lock, [this] { return buffered_ > 0 || transfer_ended_ || closing_; });
-  if (closing_) return 0;
-  // What has arrived, in at most two pieces where the buffer wraps round.
-  while (done < count && buffered_ > 0) {
-    std::size_t piece = std::min({buffered_, count - done, buffer_.size() - buffer_start_});
-    std::memcpy(out + done, buffer_.data() + buffer_start_, piece);
-    buffer_start_ = (buffer_start_ + piece) % buffer_.size();
-    buffered_ -= piece;
-    done += piece;
-  }
-  if (done > 0) space_ready_.notify_all();
-  return done;
+  return buffer_.take(buffer, count);
 }
 
 stream_result c_web_file_stream::write(const void*, std::size_t) {

@@ -3,10 +3,12 @@
 // Threads: `open` and `close` run on the user-interface thread, `open_on_worker` on
 // the HTTP worker (request 1001), `read` and `stat` on the reader's thread, and the
 // libcurl transfer on a transfer thread of its own. The transfer thread fills a small
-// bounded buffer and the reader drains it; the buffer, the state and the url are
-// guarded by one mutex, with one condition variable per direction. `close` wakes the
-// transfer (curl_multi_wakeup) and any blocked read, then joins the transfer thread,
-// so a blocked read returns at once. `size` and `ref_count` are atomics.
+// bounded buffer (c_stream_buffer, guarded on its own) and the reader drains it; the
+// state, the url and whether the reply has begun are guarded by one mutex, with a
+// condition variable the worker waits on for the reply. `close` closes the buffer, which
+// wakes any blocked read or write, wakes the transfer (curl_multi_wakeup), then joins
+// the transfer thread, so a blocked read returns at once. `size` and `ref_count` are
+// atomics.
 //
 // A connection that delivers nothing for stall_limit is given up and reopened by the
 // transfer thread itself, asking for the rest of the track from the byte it stopped at
@@ -26,8 +28,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
+#include "playback/c_stream_buffer.h"
 #include "playback/i_byte_source.h"
 #include "service/i_web_file_stream_opener.h"
 
@@ -115,14 +117,11 @@ class c_web_file_stream : public i_web_file_stream_opener, public i_byte_source 
   void judge_resumed_reply();
   std::size_t take_data(const char* data, std::size_t count);
 
+  c_stream_buffer buffer_{buffer_capacity};
   mutable std::mutex mutex_;
-  std::condition_variable data_ready_;
-  std::condition_variable space_ready_;
+  std::condition_variable answered_;
   state state_ = state::closed;
   std::string url_;
-  std::vector<char> buffer_;
-  std::size_t buffer_start_ = 0;
-  std::size_t buffered_ = 0;
   bool transfer_ended_ = true;
   bool closing_ = false;
   bool reply_begun_ = false;

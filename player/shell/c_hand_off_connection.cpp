@@ -5,22 +5,9 @@
 
 #include <QLocalSocket>
 #include <QPointer>
+#include <string_view>
 
 #include "common/debug_log.h"
-
-namespace {
-
-constexpr int length_bytes = 4;
-
-std::int64_t announced_length(const QByteArray& frame) {
-  std::uint32_t length = 0;
-  for (int i = 0; i < length_bytes; ++i) {
-    length |= static_cast<std::uint32_t>(static_cast<unsigned char>(frame[i])) << (8 * i);
-  }
-  return length;
-}
-
-}  // namespace
 
 c_hand_off_connection::c_hand_off_connection(QLocalSocket* socket,
                                              c_hand_off_server::handler on_payload)
@@ -44,24 +31,20 @@ bool c_hand_off_connection::peer_is_same_user() const {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
+// A complete frame is delivered once nothing more is waiting; a byte beyond it makes
+// the reader refuse the frame.
 void c_hand_off_connection::on_ready_read() {
-  if (finished_) return;
-  const std::int64_t limit = expected_ < 0 ? length_bytes : length_bytes + expected_;
-  frame_.append(socket_->read(limit + 1 - frame_.size()));
-  if (expected_ < 0 && frame_.size() >= length_bytes) {
-    expected_ = announced_length(frame_);
-    if (expected_ > c_hand_off_server::max_payload) {
-      refuse("announced " + std::to_string(expected_) + " bytes, more than the limit");
+  while (!finished_) {
+    const QByteArray bytes = socket_->read(static_cast<qint64>(reader_.room()));
+    if (bytes.isEmpty()) return;
+    const auto state = reader_.take(std::string_view(bytes.constData(), bytes.size()));
+    if (state == c_hand_off_frame_reader::state::refused) {
+      refuse(reader_.refusal());
+    } else if (state == c_hand_off_frame_reader::state::complete &&
+               socket_->bytesAvailable() == 0) {
+      deliver();  // may end with this object deleted
       return;
     }
-  }
-  if (expected_ < 0) return;
-  if (frame_.size() > length_bytes + expected_) {
-    refuse("more bytes than the " + std::to_string(expected_) + " announced");
-  } else if (frame_.size() == length_bytes + expected_ && socket_->bytesAvailable() == 0) {
-    deliver();
-  } else if (socket_->bytesAvailable() > 0) {
-    on_ready_read();
   }
 }
 
@@ -71,7 +54,7 @@ void c_hand_off_connection::deliver() {
   // The handler may wait on a message box, during which the sender can go away and
   // take this object with it.
   const QPointer<c_hand_off_connection> self(this);
-  handler_(frame_.sliced(length_bytes).toStdString());
+  handler_(reader_.payload());
   if (!self || socket_->state() != QLocalSocket::ConnectedState) return;
   const char answer = 1;
   socket_->write(&answer, 1);
@@ -82,8 +65,8 @@ void c_hand_off_connection::deliver() {
 void c_hand_off_connection::on_disconnected() {
   // A connection closed before its first byte is somebody looking whether the player
   // runs; anything else that ends early is a frame cut short.
-  if (!finished_ && !frame_.isEmpty()) {
-    refuse("the frame ended after " + std::to_string(frame_.size()) + " bytes");
+  if (!finished_ && reader_.taken() > 0) {
+    refuse("the frame ended after " + std::to_string(reader_.taken()) + " bytes");
   }
   finished_ = true;
   socket_->deleteLater();

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QTimer>
-#include <cstdint>
 
+#include "common/c_hand_off_frame_reader.h"
 #include "shell/c_hand_off_server.h"
 
 class QLocalSocket;
 
-// One accepted hand-off connection: gathers the frame as it arrives, hands the payload
-// on once it is complete and answers the sender; deletes itself when the connection
+// One accepted hand-off connection: feeds the frame reader as bytes arrive, hands the
+// payload on once the frame is complete and answers the sender; deletes itself when the connection
 // ends.
 class c_hand_off_connection : public QObject {
   Q_OBJECT
@@ -28,8 +27,7 @@ class c_hand_off_connection : public QObject {
 
   QLocalSocket* socket_;
   c_hand_off_server::handler handler_;
-  QByteArray frame_;
-  std::int64_t expected_ = -1;
+  c_hand_off_frame_reader reader_{c_hand_off_server::max_payload};
   bool finished_ = false;
   QTimer timeout_;
 };

@@ -1,14 +1,10 @@
 #include "shell/c_version_check.h"
 
-#include <cstdlib>
-#include <vector>
-
-#include "common/address_text.h"
 #include "common/interface_thread_call.h"
-#include "common/program_version.h"
 #include "service/c_http_client.h"
 #include "service/service_endpoints.h"
 #include "shell/c_auto_update_tip.h"
+#include "shell/version_reply.h"
 #include "skin/c_button_registry.h"
 
 namespace {
@@ -34,15 +30,6 @@ bool c_version_check::start() {
 
 std::string c_version_check::version_address() {
   return get_service_url(version_host_endpoint) + "/web_software/get_last_version.aspx";
-}
-
-std::string c_version_check::newer_version_message(const std::string& reply) {
-  std::vector<std::string> fields;
-  split_text(reply, "||||||", fields);
-  if (fields.size() < 2) return {};
-  // strtol reads what the C decimal conversion reads: blanks, a sign, digits.
-  const long build = std::strtol(fields[1].c_str(), nullptr, 10);
-  return build > program_build ? fields[0] : std::string();
 }
 
 void c_version_check::run() {

@@ -29,9 +29,6 @@ class c_version_check {
 
   // The address asked.
   static std::string version_address();
-  // The message of a reply that announces a build newer than this one; empty when the
-  // reply has fewer than two fields or its build is not newer.
-  static std::string newer_version_message(const std::string& reply);
 
  private:
   void run();

@@ -13,3 +13,6 @@ bool fuzz_track_payload(std::string_view input);
 bool fuzz_server_list_text(std::string_view input);
 bool fuzz_content_length(std::string_view input);
 bool fuzz_native_port(std::string_view input);
+bool fuzz_hand_off_frame(std::string_view input);
+bool fuzz_version_reply(std::string_view input);
+bool fuzz_media_reader(std::string_view input);

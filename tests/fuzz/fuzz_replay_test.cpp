@@ -19,6 +19,8 @@ const fuzz_target targets[] = {
     {"split_text", fuzz_split_text},         {"url_encode", fuzz_url_encode},
     {"track_payload", fuzz_track_payload},   {"server_list_text", fuzz_server_list_text},
     {"content_length", fuzz_content_length}, {"native_port", fuzz_native_port},
+    {"hand_off_frame", fuzz_hand_off_frame}, {"version_reply", fuzz_version_reply},
+    {"media_reader", fuzz_media_reader},
 };
 
 void PrintTo(const fuzz_target& target, std::ostream* out) {

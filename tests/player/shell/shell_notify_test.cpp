@@ -19,6 +19,7 @@
 #include "shell/c_dlg_tool_system.h"
 #include "shell/c_shell_notify.h"
 #include "shell/c_version_check.h"
+#include "shell/version_reply.h"
 #include "skin/c_button_ex.h"
 #include "support/qt_printers.h"
 #include "support/qt_wait.h"
@@ -213,7 +214,7 @@ TEST(version_check, announces_only_a_newer_build) {
       {"", ""},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(c_version_check::newer_version_message(row.reply), row.message) << row.reply;
+    EXPECT_EQ(newer_version_message(row.reply), row.message) << row.reply;
   }
 }
 
