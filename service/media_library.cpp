@@ -62,11 +62,14 @@ void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
   }
   auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
   auto started = clock_type::now();
+  // A stall holds up the connection that reaches its point, once; a connection that
+  // starts past it (a player asking for the rest after giving up) is served at once.
   auto stalled = std::make_shared<bool>(false);
+  auto first = std::make_shared<std::int64_t>(-1);
   response.set_content_provider(
       static_cast<std::size_t>(size), media_type(file),
-      [in, plan, started, stalled](std::size_t offset, std::size_t length,
-                                   httplib::DataSink& sink) {
+      [in, plan, started, stalled, first](std::size_t offset, std::size_t length,
+                                          httplib::DataSink& sink) {
         std::array<char, 64 * 1024> piece;
         std::size_t wanted = std::min(length, piece.size());
         if (plan.bytes_per_second > 0) {
@@ -77,6 +80,8 @@ void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
           if (!wait_while_writable(due, sink)) return false;
         }
         auto at = static_cast<std::int64_t>(offset);
+        if (*first < 0) *first = at;
+        if (*first >= plan.stall_at) *stalled = true;
         if (plan.stall_seconds > 0 && !*stalled && at >= plan.stall_at) {
           *stalled = true;
           if (!wait_while_writable(clock_type::now() + std::chrono::seconds(plan.stall_seconds),

@@ -211,6 +211,14 @@ TEST(media_library, answers_a_range_with_the_rest_of_the_file) {
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->status, 200);
   EXPECT_EQ(plain->body, whole);
+
+  // The stall held up the connection that reached it; the one asking for the rest goes.
+  service.switches().stall_seconds = 30;
+  service.switches().stall_at = 1000;
+  client.set_read_timeout(5, 0);
+  auto resumed = client.Get("/media.lib/hill/short_bell.mp3", {{"Range", "bytes=1500-"}});
+  ASSERT_TRUE(resumed) << "a connection starting past the stall is not held up";
+  EXPECT_EQ(resumed->body, whole.substr(1500));
 }
 
 }  // namespace
