@@ -18,24 +18,27 @@ struct options {
   std::string sign_in;  // NAME:PASSWORD
   int stall_seconds = 0;
   long long stall_at = -1;
+  bool stall_once = false;
   long long cut_after = -1;
   bool no_size = false;
   std::string text_faults;
 };
 
 [[noreturn]] void usage(const char* problem) {
-  std::fprintf(stderr,
-               "morvane-service: %s\n"
-               "usage: morvane-service [--listen 127.0.0.1:PORT] [--data DIR] [--latest-build N]\n"
-               "         [--sign-in NAME:PASSWORD] [--stall SECONDS] [--stall-at BYTES]\n"
-               "         [--cut BYTES] [--no-size yes] [--text-faults LIST]\n"
-               "  PORT 0 picks a free port and prints it\n"
-               "  --sign-in: the start page signs every visitor in as that user, with a\n"
-               "    session that outlives a restart of the service\n"
-               "  --stall, --stall-at, --cut, --no-size: how every stream misbehaves\n"
-               "  --text-faults: the faults of every text reply (slow:MS,cut,cut_at:N,\n"
-               "    no_length,zero_byte,huge_length,pad_to:N)\n",
-               problem);
+  std::fprintf(
+      stderr,
+      "morvane-service: %s\n"
+      "usage: morvane-service [--listen 127.0.0.1:PORT] [--data DIR] [--latest-build N]\n"
+      "         [--sign-in NAME:PASSWORD] [--stall SECONDS] [--stall-at BYTES] [--stall-once yes]\n"
+      "         [--cut BYTES] [--no-size yes] [--text-faults LIST]\n"
+      "  PORT 0 picks a free port and prints it\n"
+      "  --sign-in: the start page signs every visitor in as that user, with a\n"
+      "    session that outlives a restart of the service\n"
+      "  --stall, --stall-at, --cut, --no-size: how every stream misbehaves\n"
+      "  --stall-once: only the connection reaching the stall stalls, not a reopen\n"
+      "  --text-faults: the faults of every text reply (slow:MS,cut,cut_at:N,\n"
+      "    no_length,zero_byte,huge_length,pad_to:N)\n",
+      problem);
   std::exit(2);
 }
 
@@ -70,6 +73,8 @@ options parse(int argc, char** argv) {
       chosen.sign_in = argv[++i];
     } else if (arg == "--stall") {
       chosen.stall_seconds = std::atoi(argv[++i]);
+    } else if (arg == "--stall-once") {
+      chosen.stall_once = std::string_view(argv[++i]) == "yes";
     } else if (arg == "--stall-at") {
       chosen.stall_at = std::atoll(argv[++i]);
     } else if (arg == "--cut") {
@@ -90,6 +95,7 @@ bool apply_faults(const options& chosen, morvane_service::service_server& server
   auto& switches = server.switches();
   switches.stall_seconds = chosen.stall_seconds;
   if (chosen.stall_at >= 0) switches.stall_at = chosen.stall_at;
+  switches.stall_once = chosen.stall_once;
   switches.cut_after = chosen.cut_after;
   switches.no_size = chosen.no_size;
   morvane_service::test_switches::set_service_wide(chosen.text_faults);

@@ -38,6 +38,7 @@ transfer_plan plan_for(const httplib::Request& request, const service_state& sta
   plan.stall_seconds =
       static_cast<int>(query_number(request, "stall", state.switches.stall_seconds));
   plan.stall_at = query_number(request, "stall_at", state.switches.stall_at);
+  plan.stall_once = state.switches.stall_once;
   plan.cut_after = query_number(request, "cut", state.switches.cut_after);
   return plan;
 }
@@ -62,8 +63,6 @@ void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
   }
   auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
   auto started = clock_type::now();
-  // A stall holds up the connection that reaches its point, once; a connection that
-  // starts past it (a player asking for the rest after giving up) is served at once.
   auto stalled = std::make_shared<bool>(false);
   auto first = std::make_shared<std::int64_t>(-1);
   response.set_content_provider(
@@ -81,7 +80,7 @@ void send_media_file(const std::filesystem::path& file, std::uintmax_t size,
         }
         auto at = static_cast<std::int64_t>(offset);
         if (*first < 0) *first = at;
-        if (*first >= plan.stall_at) *stalled = true;
+        if (plan.stall_once && *first >= plan.stall_at) *stalled = true;
         if (plan.stall_seconds > 0 && !*stalled && at >= plan.stall_at) {
           *stalled = true;
           if (!wait_while_writable(clock_type::now() + std::chrono::seconds(plan.stall_seconds),

@@ -22,6 +22,7 @@ struct transfer_plan {
   double bytes_per_second = 0;  // 0: as fast as the connection goes
   int stall_seconds = 0;
   std::int64_t stall_at = 0;
+  bool stall_once = false;
   std::int64_t cut_after = -1;
 };
 transfer_plan plan_for(const httplib::Request& request, const service_state& state,

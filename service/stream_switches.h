@@ -15,6 +15,10 @@ struct stream_switches {
   // Pause this many seconds once stall_at bytes have been sent.
   std::atomic<int> stall_seconds{0};
   std::atomic<std::int64_t> stall_at{64 * 1024};
+  // Only a connection that reaches the stall from before it stalls: one asking for the
+  // rest from there on (a player reopening) is served at once. Otherwise every
+  // connection reaching stall_at stalls, as a service that never comes back would.
+  std::atomic<bool> stall_once{false};
   // Drop the connection after this many bytes (negative: never).
   std::atomic<std::int64_t> cut_after{-1};
   // The size page answers with nothing, as a failing page would.

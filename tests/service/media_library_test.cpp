@@ -212,7 +212,9 @@ TEST(media_library, answers_a_range_with_the_rest_of_the_file) {
   EXPECT_EQ(plain->status, 200);
   EXPECT_EQ(plain->body, whole);
 
-  // The stall held up the connection that reached it; the one asking for the rest goes.
+  // A one-off stall holds up the connection that reached it; the one asking for the
+  // rest goes.
+  service.switches().stall_once = true;
   service.switches().stall_seconds = 30;
   service.switches().stall_at = 1000;
   client.set_read_timeout(5, 0);
