@@ -1,7 +1,5 @@
 #include "shell/c_browser_library.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QOpenGLContext>
 
@@ -22,18 +20,10 @@ html_view_factory c_browser_library::factory() {
   return loaded;
 }
 
-// The library stays loaded for the life of the process.
 html_view_factory c_browser_library::load() {
   share_rendering_contexts();
-  const auto path = bundled_library_path(file_name, MORVANE_BROWSER_DIR);
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    debug_log(std::string("cannot load the browser library: ") + dlerror());
-    return nullptr;
-  }
-  auto* factory = reinterpret_cast<html_view_factory>(dlsym(library, html_view_factory_name));
-  if (!factory) debug_log(std::string("the browser library has no view: ") + dlerror());
-  return factory;
+  return reinterpret_cast<html_view_factory>(
+      bundled_library_entry(file_name, MORVANE_BROWSER_DIR, html_view_factory_name, "browser"));
 }
 
 // The engine draws into textures that the widgets' rendering context must be able to

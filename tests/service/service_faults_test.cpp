@@ -85,16 +85,26 @@ struct service_wide_faults {
   ~service_wide_faults() { test_switches::set_service_wide(""); }
 };
 
-TEST(service_wide_faults, apply_to_every_text_reply_that_names_none_of_its_own) {
-  standing_service service;
-  httplib::Client client(service.server.base_url());
-  auto start = client.Get("/web_client/default.aspx");
-  ASSERT_TRUE(start);
-  const httplib::Headers session{{"Cookie", cookie_of(start)}};
-  auto plain = client.Get(uuid_page, session);
-  ASSERT_TRUE(plain);
-  const std::string uuid = plain->body;
+// The standing user's session from the start page, and the login uuid the service
+// answers without any fault.
+class service_wide_faults_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto start = client.Get("/web_client/default.aspx");
+    ASSERT_TRUE(start);
+    session = {{"Cookie", cookie_of(start)}};
+    auto plain = client.Get(uuid_page, session);
+    ASSERT_TRUE(plain);
+    uuid = plain->body;
+  }
 
+  standing_service service;
+  httplib::Client client{service.server.base_url()};
+  httplib::Headers session;
+  std::string uuid;
+};
+
+TEST_F(service_wide_faults_test, apply_to_every_text_reply_that_names_none_of_its_own) {
   service_wide_faults faults("zero_byte");
   auto zeroed = client.Get(uuid_page, session);
   ASSERT_TRUE(zeroed);
@@ -105,16 +115,8 @@ TEST(service_wide_faults, apply_to_every_text_reply_that_names_none_of_its_own) 
   EXPECT_TRUE(!own || own->body.empty()) << "a request's own faults come first";
 }
 
-TEST(service_wide_faults, pad_to_makes_a_reply_of_that_many_bytes) {
+TEST_F(service_wide_faults_test, pad_to_makes_a_reply_of_that_many_bytes) {
   EXPECT_EQ(test_switches::parse("pad_to:1000").pad_to, 1000);
-  standing_service service;
-  httplib::Client client(service.server.base_url());
-  auto start = client.Get("/web_client/default.aspx");
-  ASSERT_TRUE(start);
-  const httplib::Headers session{{"Cookie", cookie_of(start)}};
-  auto plain = client.Get(uuid_page, session);
-  ASSERT_TRUE(plain);
-  const std::string uuid = plain->body;
   service_wide_faults faults("pad_to:5000000");
   auto big = client.Get(uuid_page, session);
   ASSERT_TRUE(big);

@@ -201,9 +201,7 @@ TEST_F(list_ctrl_test, add_all_into_a_locked_database_tries_once_and_keeps_every
   fill_table(0, 2);
   load();
   CDB holder;
-  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
-  ASSERT_EQ(holder.begin(), 1);
-  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+  hold_write_lock(holder);
 
   list().add_all(record("L1#1", "c#1", "l/1.mp3") + rs + record("L2#1", "c#1", "l/2.mp3") + rs +
                  record("L3#1", "c#1", "l/3.mp3"));
@@ -225,9 +223,7 @@ TEST_F(list_ctrl_test, rows_refused_before_the_login_come_back_after_the_lists_l
   fill_table(0, 2);
   host_.logged_in_ = false;
   CDB holder;
-  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
-  ASSERT_EQ(holder.begin(), 1);
-  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+  hold_write_lock(holder);
   list().add_all(record("B1#1", "c#1", "b/1.mp3") + rs + record("B2#1", "c#1", "b/2.mp3"));
   EXPECT_EQ(boxes_.take().size(), 1u);
   EXPECT_EQ(host_.pending_, 2) << "the first refused row's place once the lists are loaded";
@@ -247,9 +243,7 @@ TEST_F(list_ctrl_test, a_row_refused_while_the_login_load_ran_during_its_box_sta
   fill_table(0, 2);
   host_.logged_in_ = false;
   CDB holder;
-  ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
-  ASSERT_EQ(holder.begin(), 1);
-  ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+  hold_write_lock(holder);
   int boxes = 0;
   const auto previous = c_error_box::set_handler([&](const std::string&) {
     ++boxes;

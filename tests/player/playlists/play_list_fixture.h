@@ -107,6 +107,14 @@ class play_list_fixture : public testing::Test {
     host_.db_.commit();
   }
 
+  // Another program's open write transaction on the database file, as a second
+  // program holding it locked would have.
+  void hold_write_lock(CDB& holder) {
+    ASSERT_EQ(holder.open(CDB::connection_string_for(file_)), 1);
+    ASSERT_EQ(holder.begin(), 1);
+    ASSERT_EQ(holder.execute(play_list_sql::insert_row(1, "held", "held", "h.mp3", "a")), 1);
+  }
+
   void load(int n = 0) {
     list(n).load(n);
     ASSERT_TRUE(wait_until([&] { return !list(n).loading(); }, 20000));
