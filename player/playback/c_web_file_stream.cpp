@@ -249,14 +249,9 @@ void c_web_file_stream::judge_resumed_reply() {
 // for room; a short count (the stream is being closed) tells libcurl to abort.
 std::size_t c_web_file_stream::take_data(const char* data, std::size_t count) {
   if (!reply_usable_) return 0;
-  std::size_t skipped = 0;
-  {
-    std::lock_guard lock(mutex_);
-    last_arrival_ = clock::now();
-    skipped =
-        static_cast<std::size_t>(std::min<std::int64_t>(skip_, static_cast<std::int64_t>(count)));
-    skip_ -= static_cast<std::int64_t>(skipped);
-  }
+  const auto skipped =
+      static_cast<std::size_t>(std::min<std::int64_t>(skip_, static_cast<std::int64_t>(count)));
+  skip_ -= static_cast<std::int64_t>(skipped);
   const std::size_t put = buffer_.put(data + skipped, count - skipped);
   std::lock_guard lock(mutex_);
   delivered_ += static_cast<std::int64_t>(put);

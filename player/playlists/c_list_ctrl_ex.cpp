@@ -228,13 +228,12 @@ bool c_list_ctrl_ex::append_track(const track_payload::track_record& record, boo
   if (!host_) return false;
   const bool before_login = !host_->logged_in();
   const int generation = load_generation_;
-  if (!write ||
-      host_->database().execute(play_list_sql::insert_row(0, row->title_english, row->title_chinese,
-                                                          row->music_url, row->album_url)) != 1) {
+  CDB& db = host_->database();
+  if (!write || db.execute(play_list_sql::insert_row(0, row->title_english, row->title_chinese,
+                                                     row->music_url, row->album_url)) != 1) {
     if (before_login) keep_refused_row(record, row, generation);
     return false;
   }
-  CDB& db = host_->database();
   row->id = db.scalar(play_list_sql::select_last_id(0), "id");
   return true;
 }

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "common/program_folder.h"
+#include "now_playing_record.h"
 #include "recording_shell_host.h"
 #include "shell/c_mpris_service.h"
 #include "shell/c_shell_notify.h"
-#include "shell/i_now_playing.h"
 #include "support/private_session_bus.h"
 #include "support/qt_wait.h"
 
@@ -22,29 +22,6 @@ namespace {
 
 const QString name = QStringLiteral("org.mpris.MediaPlayer2.morvane");
 const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
-
-// The panel's state as the bus reads it. The real panel needs the engine, the service
-// and a sound server to get into each state; what is checked here is only what the bus
-// makes of that state, so a plain record stands in for it.
-class now_playing_record : public i_now_playing {
- public:
-  bool playing() const override { return playing_; }
-  int track_number() const override { return track_; }
-  std::string track_title() const override { return title_; }
-  std::string track_album() const override { return album_; }
-  std::uint64_t track_position() override { return position_; }
-  std::uint64_t track_duration() override { return duration_; }
-  int volume_percent() const override { return volume_; }
-  void set_volume_percent(int percent) override { volume_ = percent; }
-
-  bool playing_ = false;
-  int track_ = 0;
-  std::string title_;
-  std::string album_;
-  std::uint64_t position_ = 0;
-  std::uint64_t duration_ = 0;
-  int volume_ = 80;
-};
 
 class mpris_service_test : public testing::Test {
  protected:

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "common/program_folder.h"
+#include "now_playing_record.h"
 #include "recording_shell_host.h"
 #include "shell/c_mpris_service.h"
 #include "shell/c_shell_notify.h"
 #include "shell/c_track_notifier.h"
-#include "shell/i_now_playing.h"
 #include "support/private_session_bus.h"
 #include "support/qt_wait.h"
 
@@ -47,29 +47,7 @@ class notification_server : public QObject {
 
 namespace {
 
-class now_playing_record : public i_now_playing {
- public:
-  bool playing() const override { return true; }
-  int track_number() const override { return track_; }
-  std::string track_title() const override { return title_; }
-  std::string track_album() const override { return album_; }
-  std::uint64_t track_position() override { return 0; }
-  std::uint64_t track_duration() override { return 0; }
-  int volume_percent() const override { return 50; }
-  void set_volume_percent(int) override {}
-
-  void start(const std::string& title, const std::string& album) {
-    ++track_;
-    title_ = title;
-    album_ = album;
-  }
-
-  int track_ = 0;
-  std::string title_;
-  std::string album_;
-};
-
-// The panel's state stands in as a plain record (see the media-control tests); the
+// The panel's state stands in as a plain record (now_playing_record.h); the
 // notices go over a real bus to a service that answers as a desktop's does.
 class track_notifier_test : public testing::Test {
  protected:
