@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QWidget>
 
 #include "browser/i_html_view.h"
@@ -35,6 +36,8 @@ TEST(browser_library_test, the_first_view_brings_the_engine_and_shows_a_page) {
   EXPECT_EQ(view->widget()->parent(), &window);
   EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
   EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+  // The tests run the engine with --disable-gpu: its pages are drawn without OpenGL.
+  EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
 
   bool finished = false, succeeded = false;
   view->when_loaded([&](bool ok) {
