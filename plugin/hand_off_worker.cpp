@@ -45,7 +45,7 @@ bool wait_for_answer(QLocalSocket& socket, steady_clock::time_point deadline) {
 // box; the wait for that answer has the same bound as the search.
 void deliver(QLocalSocket& socket, const std::string& text) {
   const auto deadline = steady_clock::now() + default_search_limit;
-  socket.write(hand_off_frame(text));
+  socket.write(QByteArray::fromStdString(hand_off_frame(text)));
   while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
     socket.waitForBytesWritten(slice_ms);
   }

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "common/debug_log.h"
 #include "shell/c_demo_screens.h"
 #include "shell/c_morvane_main_window.h"
 #include "shell/link_hand_off.h"
@@ -12,11 +13,21 @@ CmorvaneApp::CmorvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 std::optional<std::string> CmorvaneApp::followed_link() const {
-  const QStringList arguments = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (auto text = play_text_of_link(arguments[i])) return text;
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments()) {
+    arguments.push_back(argument.toStdString());
   }
-  return {};
+  return play_text_of_arguments(arguments);
+}
+
+void CmorvaneApp::hand_over(const std::string& text) {
+  const hand_off_result result = hand_to_running_player(text);
+  if (result == hand_off_result::no_player) {
+    debug_log("link: no player took a play request of " + std::to_string(text.size()) + " bytes");
+  } else if (result == hand_off_result::unanswered) {
+    debug_log("link: the player did not confirm a play request of " + std::to_string(text.size()) +
+              " bytes");
+  }
 }
 
 bool CmorvaneApp::init_instance() {
@@ -25,7 +36,7 @@ bool CmorvaneApp::init_instance() {
   if (!main_window.create_window()) {
     // A second instance ends here without a window; a link it was started for goes to
     // the running one.
-    if (link) hand_to_running_player(*link);
+    if (link) hand_over(*link);
     return false;
   }
   main_window.init_dialog();

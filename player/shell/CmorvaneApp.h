@@ -20,4 +20,6 @@ class CmorvaneApp : public QApplication {
  private:
   // The play text of the first "morvane:" link among the arguments.
   std::optional<std::string> followed_link() const;
+  // Gives the text to the running player, with a line in the log when it did not take it.
+  static void hand_over(const std::string& text);
 };
