@@ -1,21 +1,13 @@
 // The one entry of the browser library that the player looks up when it loads it.
-#include <QCoreApplication>
 #include <QQuickWindow>
-#include <QStringList>
 #include <type_traits>
 
 #include "browser/c_html_view_ex.h"
+#include "browser/engine_gpu_use.h"
 
 namespace {
 
-bool engine_runs_without_gpu() {
-  const QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-                                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  const auto flag = QStringLiteral("--disable-gpu");
-  return flags.contains(flag) || QCoreApplication::arguments().contains(flag);
-}
-
-// Told not to use the GPU, the engine hands over its pages as pictures in memory. Put on
+// Without the GPU the engine hands over its pages as pictures in memory. Put on
 // screen through OpenGL, each picture would be uploaded and the whole window composed
 // again by (then software) OpenGL at every repaint, which keeps the interface thread
 // from the player's messages for 10 to 20 ms each time; drawn like any widget, it is

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QOpenGLContext>
 
+#include "browser/engine_gpu_use.h"
 #include "common/bundled_library.h"
 #include "common/debug_log.h"
 
@@ -26,15 +27,25 @@ html_view_factory c_browser_library::load() {
       bundled_library_entry(file_name, MORVANE_BROWSER_DIR, html_view_factory_name, "browser"));
 }
 
-// The engine draws into textures that the widgets' rendering context must be able to
-// use. Programs usually ask for that before the application object exists, which makes
-// every start pay for a rendering context; here it is made just before the engine
-// comes. The engine needs the context object even where it cannot be made (no OpenGL
-// on the display): it then draws on its own, as it would with one made at start.
+// With the GPU, the engine draws into textures that the widgets' rendering context must
+// be able to use. Programs usually ask for that before the application object exists,
+// which makes every start pay for a rendering context; here it is made just before the
+// engine comes. The engine insists on the context object even where it is not made (no
+// OpenGL on the display): it then draws on its own, as it would with one made at start.
+// Without the GPU its pages are drawn without OpenGL, so the context is left unmade, and
+// the display's OpenGL is not even looked at: the engine would ask whether there is
+// one, which loads a software OpenGL driver and its compiler (over 30 MB resident) for
+// nothing. That choice is the platform's, read when OpenGL is first asked about.
 void c_browser_library::share_rendering_contexts() {
   if (QOpenGLContext::globalShareContext()) return;
+  const bool without_gpu = engine_runs_without_gpu();
+  if (without_gpu && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+  }
   auto* context = new QOpenGLContext(QCoreApplication::instance());
-  if (!context->create()) debug_log("no shared rendering context; the browser draws on its own");
+  if (!without_gpu && !context->create()) {
+    debug_log("no shared rendering context; the browser draws on its own");
+  }
   qt_gl_set_global_share_context(context);
   // Qt warns that the request comes late; it still takes it, and the context it would
   // have made at start is the one made here.

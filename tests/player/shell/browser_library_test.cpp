@@ -35,9 +35,11 @@ TEST(browser_library_test, the_first_view_brings_the_engine_and_shows_a_page) {
   EXPECT_TRUE(engine_loaded());
   EXPECT_EQ(view->widget()->parent(), &window);
   EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
-  EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
-  // The tests run the engine with --disable-gpu: its pages are drawn without OpenGL.
+  ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
+  // The tests run the engine with --disable-gpu: its pages are drawn without OpenGL, and
+  // the rendering context is not made.
   EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+  EXPECT_FALSE(QOpenGLContext::globalShareContext()->isValid());
 
   bool finished = false, succeeded = false;
   view->when_loaded([&](bool ok) {
