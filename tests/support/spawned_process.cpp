@@ -17,15 +17,22 @@ spawned_process::spawned_process(const std::vector<std::string>& argv,
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  // Emptied before the child exists: a caller that reads the output at once must not
+  // find what an earlier run left there.
+  const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open " + output.string());
   pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ < 0) {
+    close(fd);
+    throw std::runtime_error("fork failed");
+  }
   if (pid_ == 0) {
-    int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
     dup2(fd, STDERR_FILENO);
     execvp(args[0], args.data());
     _exit(127);
   }
+  close(fd);
 }
 
 spawned_process::~spawned_process() {
