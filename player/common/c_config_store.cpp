@@ -1,6 +1,7 @@
 #include "common/c_config_store.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QVariant>
 #include <charconv>
@@ -16,20 +17,23 @@ std::mutex& store_mutex() {
   return mutex;
 }
 
+// The user's settings file of the player, where Qt keeps a program's own settings.
+// Opened by name, it is the only file read: an organisation-wide or system file must
+// never supply an entry the player has not written, and Qt would otherwise look at those
+// three files again at each of the many reads.
+QString store_file() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QLatin1Char('/') + QLatin1String(c_config_store::organisation) + QLatin1Char('/') +
+         QLatin1String(c_config_store::application) + QLatin1String(".conf");
+}
+
 // A fresh settings object per call keeps the no-cache contract: QSettings re-reads the
 // file when another process has changed it. Calls of this process take turns: the
 // settings objects share Qt's file cache and the C library's time zone state, whose own
 // guards the thread sanitizer cannot see.
 class section_settings {
  public:
-  section_settings()
-      : turn_(store_mutex()),
-        settings_(QSettings::NativeFormat, QSettings::UserScope,
-                  QString::fromLatin1(c_config_store::organisation),
-                  QString::fromLatin1(c_config_store::application)) {
-    // Only the player's own file: an organisation-wide or system file must never supply
-    // an entry the player has not written.
-    settings_.setFallbacksEnabled(false);
+  section_settings() : turn_(store_mutex()), settings_(store_file(), QSettings::NativeFormat) {
     settings_.beginGroup(QString::fromLatin1(c_config_store::section));
   }
   QSettings& operator*() { return settings_; }

@@ -50,6 +50,9 @@ void c_mpris_service::refresh() {
     announced_track_ = now_playing_.track_number();
     emit track_changed();
   }
+  panel_state state = read_panel_state();
+  if (state == announced_state_) return;
+  announced_state_ = std::move(state);
   const QVariantMap now = player_properties();
   QVariantMap changed;
   for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -62,6 +65,11 @@ void c_mpris_service::refresh() {
                                  QStringLiteral("PropertiesChanged"));
   signal << player_interface << changed << QStringList();
   bus_.send(signal);
+}
+
+c_mpris_service::panel_state c_mpris_service::read_panel_state() const {
+  return {now_playing_.track_number(),   now_playing_.playing(),     now_playing_.volume_percent(),
+          now_playing_.track_duration(), now_playing_.track_title(), now_playing_.track_album()};
 }
 
 QVariantMap c_mpris_service::player_properties() const {

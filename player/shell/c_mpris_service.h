@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 class c_shell_notify;
 class i_now_playing;
@@ -51,6 +54,18 @@ class c_mpris_service : public QObject {
   void track_changed();
 
  private:
+  // What the announced properties are made of, cheap to read and compare at every watch.
+  struct panel_state {
+    int track = 0;
+    bool playing = false;
+    int volume = 0;
+    std::uint64_t duration = 0;
+    std::string title;
+    std::string album;
+    bool operator==(const panel_state&) const = default;
+  };
+
+  panel_state read_panel_state() const;
   QVariantMap player_properties() const;
   void tray_command(int command_id);
 
@@ -60,6 +75,9 @@ class c_mpris_service : public QObject {
   QPointer<c_shell_notify> tray_;
   bool registered_ = false;
   QVariantMap announced_;
+  // The panel's state at the last announcement: the properties are made and compared
+  // only when it has changed.
+  std::optional<panel_state> announced_state_;
   int announced_track_ = 0;
   QTimer watch_;
 };
