@@ -54,6 +54,11 @@ bool connect_to(const addrinfo& target, int cancel_fd) {
   if (fd < 0) return false;
   bool connected = ::connect(fd, target.ai_addr, target.ai_addrlen) == 0;
   if (!connected && errno == EINPROGRESS) connected = wait_connected(fd, cancel_fd);
+  // The probe says nothing, so it ends with a reset rather than the closing handshake:
+  // three times a second, that would leave hundreds of connections waiting out their
+  // close on both ends, and cost both ends the exchange.
+  const linger abort_on_close{1, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
   ::close(fd);
   return connected;
 }

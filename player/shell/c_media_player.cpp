@@ -184,7 +184,7 @@ void c_media_player::restart_playback() {
 }
 
 void c_media_player::start_playback() {
-  playing_ = true;
+  set_playing(true);
   loading_ = 1;
   engine_.play_from(stream_url_, start_at_);
   start_at_ = 0;
@@ -269,7 +269,7 @@ void c_media_player::command(int id) {
 }
 
 void c_media_player::on_play() {
-  playing_ = true;
+  set_playing(true);
   c_media_player_play_list* lists = host_.play_list_panel();
   if (lists && lists->list(0).current_index() == -1) {
     lists->list(0).restore_and_play();
@@ -280,7 +280,7 @@ void c_media_player::on_play() {
 }
 
 void c_media_player::on_pause() {
-  playing_ = false;
+  set_playing(false);
   repaint_status();
   engine_.pause();
 }
@@ -294,6 +294,11 @@ void c_media_player::toggle_play_list(bool open) {
   if (c_media_player_play_list* lists = host_.play_list_panel()) lists->toggle_visible();
   button(open_play_list)->setVisible(!open);
   button(close_play_list)->setVisible(open);
+}
+
+void c_media_player::set_playing(bool playing) {
+  playing_ = playing;
+  emit now_playing_changed();
 }
 
 // The play and pause buttons share a place; the one shown follows what the user wants.
@@ -463,4 +468,5 @@ void c_media_player::set_volume_percent(int percent) {
   c_config_store::write_int(config_entries::volume_percent, volume_percent_);
   engine_.set_volume(volume_percent_);
   update(volume_track.adjusted(-10, -5, 10, 5));
+  emit now_playing_changed();
 }

@@ -75,7 +75,11 @@ class c_media_player : public QWidget,
   QWidget* widget() override { return this; }
   i_track_player& track_player() override { return *this; }
 
-  void clear_loading() override { loading_ = 0; }
+  // From the reader's thread: the signal reaches the interface thread queued.
+  void clear_loading() override {
+    loading_ = 0;
+    emit now_playing_changed();
+  }
   void show_error_box(const std::string& text) override;
 
   // The title line: the first title, a blank (two after a title of an odd number of
@@ -112,6 +116,11 @@ class c_media_player : public QWidget,
   // Nothing when the browser library could not be loaded.
   i_html_view* advert_view() const { return advert_view_; }
 
+ signals:
+  // What the desktop's media controls read has changed: playing or paused, the track,
+  // its length once read, the volume.
+  void now_playing_changed();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -134,6 +143,7 @@ class c_media_player : public QWidget,
   void on_pause();
   void step(int mode);
   void toggle_play_list(bool open);
+  void set_playing(bool playing);
   void follow_playing();
   void repaint_status();
   void advance_at_track_end();

@@ -150,6 +150,8 @@ void c_morvane_main_window::create_desktop_services() {
       std::make_unique<c_track_notifier>(QDBusConnection::sessionBus(), *media_player_, this);
   connect(mpris_.get(), &c_mpris_service::track_changed, track_notifier_.get(),
           &c_track_notifier::track_changed);
+  connect(media_player_, &c_media_player::now_playing_changed, mpris_.get(),
+          &c_mpris_service::refresh);
 }
 
 void c_morvane_main_window::create_play_list_panel() {

@@ -17,14 +17,16 @@ class i_shell_host;
 // (org.mpris.MediaPlayer2.morvane at /org/mpris/MediaPlayer2). Transport commands take
 // the tray's way to the panel, sign-in check included; each is run after the bus call
 // has been answered, since the check may open a box. Every change of the state, the
-// track or the volume is announced with PropertiesChanged. Interface thread only.
+// track or the volume is announced with PropertiesChanged: at once when the owner calls
+// refresh on a change, and otherwise at the next look of a slow watch. Interface thread
+// only.
 class c_mpris_service : public QObject {
   Q_OBJECT
 
  public:
   static inline const QString service_name = QStringLiteral("org.mpris.MediaPlayer2.morvane");
   static inline const QString object_path = QStringLiteral("/org/mpris/MediaPlayer2");
-  static constexpr int watch_interval_ms = 200;
+  static constexpr int watch_interval_ms = 1000;
 
   c_mpris_service(QDBusConnection bus, i_now_playing& now_playing, i_shell_host& host,
                   c_shell_notify& tray);
