@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,22 @@
 
 namespace {
 
-bool handed_to_running_player(int argc, char** argv) {
+// Nothing when there is no link to hand over or no player to take it; otherwise the
+// exit status: a player that took the link but did not confirm it is not sent it again.
+std::optional<int> hand_over_link(int argc, char** argv) {
   const std::optional<std::string> text =
       play_text_of_arguments(std::vector<std::string>(argv, argv + argc));
-  return text && hand_to_running_player(*text) != hand_off_result::no_player;
+  if (!text) return {};
+  switch (hand_to_running_player(*text)) {
+    case hand_off_result::no_player:
+      return {};
+    case hand_off_result::delivered:
+      return 0;
+    case hand_off_result::unanswered:
+      break;
+  }
+  std::fprintf(stderr, "morvane: the running player did not confirm the play request\n");
+  return 1;
 }
 
 int run_player(int argc, char** argv) {
@@ -35,6 +48,6 @@ int run_player(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (handed_to_running_player(argc, argv)) return 0;
+  if (const std::optional<int> status = hand_over_link(argc, argv)) return *status;
   return run_player(argc, argv);
 }
