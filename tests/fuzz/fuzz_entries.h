@@ -16,3 +16,4 @@ bool fuzz_native_port(std::string_view input);
 bool fuzz_hand_off_frame(std::string_view input);
 bool fuzz_version_reply(std::string_view input);
 bool fuzz_media_reader(std::string_view input);
+bool fuzz_link_text(std::string_view input);

@@ -20,7 +20,7 @@ const fuzz_target targets[] = {
     {"track_payload", fuzz_track_payload},   {"server_list_text", fuzz_server_list_text},
     {"content_length", fuzz_content_length}, {"native_port", fuzz_native_port},
     {"hand_off_frame", fuzz_hand_off_frame}, {"version_reply", fuzz_version_reply},
-    {"media_reader", fuzz_media_reader},
+    {"media_reader", fuzz_media_reader},     {"link_text", fuzz_link_text},
 };
 
 void PrintTo(const fuzz_target& target, std::ostream* out) {
