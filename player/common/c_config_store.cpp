@@ -63,13 +63,27 @@ bool write_value(const std::string& entry, const QVariant& value) {
   return settings->status() == QSettings::NoError;
 }
 
+int read_int_from(QSettings& settings, const std::string& entry, int default_value) {
+  QVariant value = settings.value(QString::fromStdString(entry));
+  if (!value.isValid() || !value.canConvert<QString>()) return default_value;
+  return parse_int32(value.toString().toStdString()).value_or(default_value);
+}
+
 }  // namespace
 
 int c_config_store::read_int(const std::string& entry, int default_value) {
   section_settings settings;
-  QVariant value = settings->value(QString::fromStdString(entry));
-  if (!value.isValid() || !value.canConvert<QString>()) return default_value;
-  return parse_int32(value.toString().toStdString()).value_or(default_value);
+  return read_int_from(*settings, entry, default_value);
+}
+
+std::vector<int> c_config_store::read_ints(const std::vector<std::string>& entries,
+                                           int default_value) {
+  section_settings settings;
+  std::vector<int> values;
+  for (const std::string& entry : entries) {
+    values.push_back(read_int_from(*settings, entry, default_value));
+  }
+  return values;
 }
 
 std::string c_config_store::read_string(const std::string& entry,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The per-user settings section "morvane.config": every persistent setting of the player
 // is one named entry there. Each call opens the store, reads or writes one value and
@@ -19,6 +20,9 @@ class c_config_store {
   // The stored number, or default_value when the entry is missing or is not a 32-bit
   // integer (a text, an empty value, a number out of range).
   static int read_int(const std::string& entry, int default_value);
+  // Several numbers, as read_int would give each, through one open of the store (for
+  // readers that look at a group of entries several times a second).
+  static std::vector<int> read_ints(const std::vector<std::string>& entries, int default_value);
   // The stored text, or default_value when the entry is missing.
   static std::string read_string(const std::string& entry, const std::string& default_value);
   // False when the store could not be written; callers may ignore it.

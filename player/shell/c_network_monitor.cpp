@@ -6,20 +6,15 @@
 #include <chrono>
 #include <cstdint>
 
-#include "common/c_config_store.h"
-#include "common/config_entries.h"
 #include "service/c_network_status.h"
+#include "skin/c_button_registry.h"
 
 c_network_monitor::~c_network_monitor() {
   stop();
 }
 
 bool c_network_monitor::manual_reconnection() {
-  const auto checked = [](int id) {
-    return c_config_store::read_int(config_entries::button_state(id),
-                                    config_entries::button_state_default) == 1;
-  };
-  return !checked(automatic_id) && checked(manual_id);
+  return c_button_registry::first_checked_id(automatic_id, manual_id) == manual_id;
 }
 
 void c_network_monitor::start(report on_change) {

@@ -1,6 +1,8 @@
 #include "skin/c_button_registry.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "common/c_config_store.h"
 #include "common/config_entries.h"
@@ -47,13 +49,12 @@ void c_button_registry::select_in_group(int control_id) {
 
 int c_button_registry::first_checked_id(int first, int last) {
   if (first > last || first == 0 || last == 0) return 0;
-  for (int id = first; id <= last; ++id) {
-    if (c_config_store::read_int(config_entries::button_state(id),
-                                 config_entries::button_state_default) == 1) {
-      return id;
-    }
-  }
-  return first;
+  std::vector<std::string> entries;
+  for (int id = first; id <= last; ++id) entries.push_back(config_entries::button_state(id));
+  const std::vector<int> states =
+      c_config_store::read_ints(entries, config_entries::button_state_default);
+  const auto checked = std::find(states.begin(), states.end(), 1);
+  return checked == states.end() ? first : first + static_cast<int>(checked - states.begin());
 }
 
 void c_button_registry::restore_group(int first, int last) {

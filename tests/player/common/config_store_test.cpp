@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/c_config_store.h"
 #include "common/config_entries.h"
@@ -117,6 +118,18 @@ TEST_F(config_store_test, stored_value_that_is_not_a_32_bit_integer_reads_as_def
     EXPECT_EQ(c_config_store::read_int(config_entries::volume_percent, 81), row.expected)
         << "stored \"" << row.stored << "\"";
   }
+}
+
+TEST_F(config_store_test, several_numbers_read_at_once_read_as_each_alone) {
+  ASSERT_TRUE(c_config_store::write_string("a", "7"));
+  ASSERT_TRUE(c_config_store::write_string("b", "not a number"));
+  ASSERT_TRUE(c_config_store::write_int("d", -3));
+  const std::vector<std::string> entries = {"a", "b", "c", "d", "a"};
+  std::vector<int> alone;
+  for (const std::string& entry : entries) alone.push_back(c_config_store::read_int(entry, 5));
+  EXPECT_EQ(alone, (std::vector<int>{7, 5, 5, -3, 7}));
+  EXPECT_EQ(c_config_store::read_ints(entries, 5), alone);
+  EXPECT_TRUE(c_config_store::read_ints({}, 5).empty());
 }
 
 TEST_F(config_store_test, another_process_sees_a_write_at_once_both_ways) {
