@@ -32,18 +32,11 @@ html_view_factory c_browser_library::load() {
 // which makes every start pay for a rendering context; here it is made just before the
 // engine comes. The engine insists on the context object even where it is not made (no
 // OpenGL on the display): it then draws on its own, as it would with one made at start.
-// Without the GPU its pages are drawn without OpenGL, so the context is left unmade, and
-// the display's OpenGL is not even looked at: the engine would ask whether there is
-// one, which loads a software OpenGL driver and its compiler (over 30 MB resident) for
-// nothing. That choice is the platform's, read when OpenGL is first asked about.
+// Without the GPU its pages are drawn without OpenGL, so the context is left unmade.
 void c_browser_library::share_rendering_contexts() {
   if (QOpenGLContext::globalShareContext()) return;
-  const bool without_gpu = engine_runs_without_gpu();
-  if (without_gpu && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
-  }
   auto* context = new QOpenGLContext(QCoreApplication::instance());
-  if (!without_gpu && !context->create()) {
+  if (!engine_runs_without_gpu() && !context->create()) {
     debug_log("no shared rendering context; the browser draws on its own");
   }
   qt_gl_set_global_share_context(context);
@@ -53,4 +46,17 @@ void c_browser_library::share_rendering_contexts() {
       qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   qInstallMessageHandler(previous);
+}
+
+// Without the GPU the display's OpenGL is not even looked at: the engine would ask
+// whether there is one, which loads a software OpenGL driver and its compiler (over
+// 30 MB resident) for nothing. The platform reads the choice when OpenGL is first asked
+// about; it is made here, before any thread exists that could read the environment
+// while it changes.
+void c_browser_library::before_application(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (engine_runs_without_gpu(arguments) && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+  }
 }

@@ -16,6 +16,9 @@ class c_browser_library {
   // A new view, a child of parent; nothing (and a log line) when the library cannot be
   // loaded.
   static i_html_view* create_view(QWidget* parent);
+  // What must be settled for the engine before the application object (and with it any
+  // thread) exists; the program's arguments as main has them.
+  static void before_application(int argc, char** argv);
 
  private:
   static html_view_factory factory();

@@ -46,13 +46,12 @@ c_mpris_service::~c_mpris_service() {
 }
 
 void c_mpris_service::refresh() {
-  if (now_playing_.track_number() != announced_track_) {
-    announced_track_ = now_playing_.track_number();
-    emit track_changed();
-  }
   panel_state state = read_panel_state();
   if (state == announced_state_) return;
+  const int announced_track = announced_state_ ? announced_state_->track : 0;
+  const bool another_track = state.track != announced_track;
   announced_state_ = std::move(state);
+  if (another_track) emit track_changed();
   const QVariantMap now = player_properties();
   QVariantMap changed;
   for (auto it = now.cbegin(); it != now.cend(); ++it) {

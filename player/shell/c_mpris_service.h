@@ -80,6 +80,5 @@ class c_mpris_service : public QObject {
   // The panel's state at the last announcement: the properties are made and compared
   // only when it has changed.
   std::optional<panel_state> announced_state_;
-  int announced_track_ = 0;
   QTimer watch_;
 };
