@@ -56,9 +56,17 @@ std::optional<int> parse_int32(const std::string& text) {
   return static_cast<int>(number);
 }
 
+// A value that is already stored as it would be written is left alone: some entries are
+// written at every play, and each write replaces the file and waits for the disk.
 bool write_value(const std::string& entry, const QVariant& value) {
   section_settings settings;
-  settings->setValue(QString::fromStdString(entry), value);
+  const QString key = QString::fromStdString(entry);
+  const QVariant stored = settings->value(key);
+  if ((stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::Int) &&
+      stored.toString() == value.toString()) {
+    return true;
+  }
+  settings->setValue(key, value);
   settings->sync();
   return settings->status() == QSettings::NoError;
 }

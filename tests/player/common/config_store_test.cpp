@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QSettings>
 #include <QString>
@@ -142,6 +143,31 @@ TEST_F(config_store_test, another_process_sees_a_write_at_once_both_ways) {
     run_helper({"write-string", config_entries::skin_dir, skin});
     EXPECT_EQ(c_config_store::read_string(config_entries::skin_dir, "none"), skin);
   }
+}
+
+// Some entries are written at every play; storing what is already there must not
+// replace the file (a rewrite waits for the disk), while any change still does.
+TEST_F(config_store_test, writing_the_stored_value_again_leaves_the_file_alone) {
+  ASSERT_TRUE(c_config_store::write_int(config_entries::current_play_list_id, 0));
+  const auto file = std::filesystem::path(
+      QSettings(QSettings::NativeFormat, QSettings::UserScope, "morvane", "morvane")
+          .fileName()
+          .toStdString());
+  const auto file_id = [&file] {
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0);
+    return status.st_ino;
+  };
+  const auto first = file_id();
+  ASSERT_TRUE(c_config_store::write_int(config_entries::current_play_list_id, 0));
+  ASSERT_TRUE(c_config_store::write_string(config_entries::current_play_list_id, "0"));
+  EXPECT_EQ(file_id(), first) << "the same value again is not written";
+
+  ASSERT_TRUE(c_config_store::write_int(config_entries::current_play_list_id, 1));
+  EXPECT_NE(file_id(), first) << "a new value is";
+  EXPECT_EQ(c_config_store::read_int(config_entries::current_play_list_id, 5), 1);
+  ASSERT_TRUE(c_config_store::write_string(config_entries::current_play_list_id, ""));
+  EXPECT_EQ(c_config_store::read_string(config_entries::current_play_list_id, "none"), "");
 }
 
 }  // namespace
