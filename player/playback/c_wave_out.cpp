@@ -14,6 +14,9 @@ namespace {
 // server applies the volume as it mixes, so none of them waits for this buffer.
 constexpr std::uint64_t buffer_us = 2'000'000;
 constexpr std::uint64_t request_us = 500'000;
+// Playback of a new stream starts once this much is queued rather than the whole
+// buffer: the reader fills the rest far faster than it plays.
+constexpr std::uint64_t start_us = 250'000;
 // How often a bounded wait looks at its clock when nothing else wakes it.
 constexpr std::chrono::microseconds tick{100'000};
 
@@ -92,6 +95,7 @@ bool c_wave_out::open(const wave_format& format, std::string& error) {
     return false;
   }
   written_ = 0;
+  start_requested_ = false;
   last_played_ = 0;
   paused_ = false;
   open_ = true;
@@ -116,8 +120,8 @@ bool c_wave_out::connect_stream(const wave_format& format, std::string& error) {
   pa_buffer_attr attributes;
   attributes.maxlength = static_cast<std::uint32_t>(-1);
   attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer_us, &spec));
-  // Playback starts once the buffer is full; a track shorter than that is started by
-  // the drain. (A start with less queued lets the test sink run ahead of the clock.)
+  // A new stream is started early by the writer (start_when_enough_queued), a track
+  // shorter than that by the drain; after running dry the stream waits for a full buffer.
   attributes.prebuf = static_cast<std::uint32_t>(-1);
   attributes.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(request_us, &spec));
   attributes.fragsize = static_cast<std::uint32_t>(-1);
@@ -198,7 +202,19 @@ bool c_wave_out::write(const void* data, std::size_t length, std::string& error)
     bytes += piece;
     length -= piece;
   }
+  start_when_enough_queued();
   return true;
+}
+
+// Under the mainloop lock. Only the first start is early: after running dry the stream
+// waits for a full buffer again, so a slow connection gives one gap, not many.
+void c_wave_out::start_when_enough_queued() {
+  if (start_requested_ ||
+      written_ < pa_usec_to_bytes(start_us, pa_stream_get_sample_spec(stream_))) {
+    return;
+  }
+  start_requested_ = true;
+  let_go(pa_stream_trigger(stream_, nullptr, nullptr));
 }
 
 void c_wave_out::pause() {

@@ -80,13 +80,15 @@ class c_wave_out {
   pa_cvolume levels(std::uint32_t volume) const;
   std::string reason() const;
   void release_pulse();
+  void start_when_enough_queued();
 
   std::mutex guard_;
   pa_threaded_mainloop* mainloop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   wave_format format_;
-  std::uint64_t written_ = 0;  // under the mainloop lock
+  std::uint64_t written_ = 0;     // under the mainloop lock
+  bool start_requested_ = false;  // under the mainloop lock
   mutable std::atomic<std::uint64_t> last_played_{0};
 
   std::atomic<bool> open_{false};

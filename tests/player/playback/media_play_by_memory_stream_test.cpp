@@ -290,6 +290,24 @@ TEST_F(engine_test, a_pause_leaves_a_silence_of_its_length_and_loses_nothing) {
   EXPECT_NEAR(silent * 0.05, 1.0, 0.2) << "and a silence as long as the pause";
 }
 
+// Sound starts once a little is queued, not when the output's whole buffer is: the head
+// of a track whose connection then stalls is heard during the stall.
+TEST_F(engine_test, the_head_of_a_track_is_heard_while_the_rest_is_held_up) {
+  service_.switches().stall_seconds = 6;
+  service_.switches().stall_at = 20000;  // about a second of sound
+  sink_recording recording("head_before_stall");
+  play("sea/morning_tide.mp3");
+  ASSERT_TRUE(wait_for_start());
+  pump_for(3000);
+  engine_->stop();
+  service_.switches().stall_seconds = 0;
+  const auto levels = window_levels(recording.finish());
+  const double sounding =
+      double(std::count_if(levels.begin(), levels.end(), [](double l) { return l > 300; })) * 0.05;
+  EXPECT_GT(sounding, 0.5) << "the head came out while the rest was held up";
+  EXPECT_LT(sounding, 2.0) << "and no more than had arrived";
+}
+
 TEST_F(engine_test, volume_values_carry_to_the_next_track_and_stop_while_paused_drops_all) {
   engine_->set_volume(81);
   engine_->pause();
