@@ -132,7 +132,10 @@ void c_media_player::create() {
   });
   connect(&track_end_timer_, &QTimer::timeout, this, &c_media_player::advance_at_track_end);
   repaint_timer_.start(1000);
-  button_timer_.start(100);
+  // The buttons follow a change within 100 ms, as a look every 100 ms would have it,
+  // without waking the program ten times a second while nothing changes.
+  button_timer_.setSingleShot(true);
+  button_timer_.setInterval(100);
   track_end_timer_.start(1000);
   connect(&resume_timer_, &QTimer::timeout, this, &c_media_player::save_resume_point);
   resume_timer_.start(resume_save_interval_ms);
@@ -298,6 +301,7 @@ void c_media_player::toggle_play_list(bool open) {
 
 void c_media_player::set_playing(bool playing) {
   playing_ = playing;
+  if (!button_timer_.isActive()) button_timer_.start();
   emit now_playing_changed();
 }
 
