@@ -54,12 +54,16 @@ void let_go(pa_operation* operation) {
 
 c_wave_out::~c_wave_out() {
   close();
+  std::lock_guard guard(guard_);
+  if (mainloop_) release_pulse();
 }
 
 void c_wave_out::prepare() {
   close();
   std::lock_guard guard(guard_);
   cancelled_ = false;
+  if (connection_usable()) return;
+  if (mainloop_) release_pulse();
   mainloop_ = pa_threaded_mainloop_new();
   if (!mainloop_) return;
   context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), "morvane");
@@ -273,12 +277,20 @@ void c_wave_out::close() {
   cancel();
   std::lock_guard guard(guard_);
   if (!mainloop_) return;
-  {
-    mainloop_lock lock(mainloop_);
-    open_ = false;
-    if (stream_) pa_stream_disconnect(stream_);
-  }
-  release_pulse();
+  mainloop_lock lock(mainloop_);
+  open_ = false;
+  if (!stream_) return;
+  pa_stream_disconnect(stream_);
+  pa_stream_unref(stream_);
+  stream_ = nullptr;
+}
+
+// Under guard_: the connection of the last track, connected or still connecting, serves
+// the next one; one the server dropped (or that failed) is made anew.
+bool c_wave_out::connection_usable() {
+  if (!mainloop_ || !context_) return false;
+  mainloop_lock lock(mainloop_);
+  return PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
 }
 
 void c_wave_out::set_volume(std::uint32_t volume) {
@@ -327,13 +339,11 @@ std::string c_wave_out::reason() const {
 // Under guard_.
 void c_wave_out::release_pulse() {
   pa_threaded_mainloop_stop(mainloop_);
-  if (stream_) pa_stream_unref(stream_);
   if (context_) {
     pa_context_disconnect(context_);
     pa_context_unref(context_);
   }
   pa_threaded_mainloop_free(mainloop_);
-  stream_ = nullptr;
   context_ = nullptr;
   mainloop_ = nullptr;
 }

@@ -55,7 +55,8 @@ class c_wave_out {
   // once until the next prepare.
   void cancel();
   bool cancelled() const { return cancelled_; }
-  // Drops everything queued and releases the stream and the connection.
+  // Drops everything queued and releases the stream; the connection is kept for the
+  // next track (the destructor releases it).
   void close();
   void set_volume(std::uint32_t volume);
   std::uint32_t get_volume() const { return volume_; }
@@ -79,6 +80,7 @@ class c_wave_out {
   void timed_wait(std::chrono::microseconds span);
   pa_cvolume levels(std::uint32_t volume) const;
   std::string reason() const;
+  bool connection_usable();
   void release_pulse();
   void start_when_enough_queued();
 

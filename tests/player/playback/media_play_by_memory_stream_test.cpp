@@ -433,6 +433,52 @@ TEST_F(engine_test, no_sound_server_shows_the_device_box_logs_why_and_stays_load
   EXPECT_NE(log[at + prefix.size()], '\n') << log;
 }
 
+// A sound server of one test's own, so that it can be restarted without disturbing the
+// tests that share the suite's.
+class own_sound_server {
+ public:
+  own_sound_server() : dir_(output_dir / "own_sound_server"), before_(std::getenv("PULSE_SERVER")) {
+    start();
+    setenv("PULSE_SERVER", ("unix:" + (dir_ / "native").string()).c_str(), 1);
+  }
+  ~own_sound_server() {
+    setenv("PULSE_SERVER", before_.c_str(), 1);
+    run("stop");
+  }
+  bool start() { return run("start") == 0; }
+  bool stop() { return run("stop") == 0; }
+
+ private:
+  int run(const char* action) {
+    spawned_process script({MORVANE_SOUND_SERVER_SCRIPT, action, dir_.string()},
+                           output_dir / "own_sound_server.txt");
+    return script.wait(30000);
+  }
+  fs::path dir_;
+  std::string before_;
+};
+
+// The connection to the sound server outlives a track, for the next one; a server that
+// went away in between is connected to afresh.
+TEST_F(engine_test, the_next_track_plays_on_a_sound_server_that_was_restarted) {
+  own_sound_server server;
+  play("hill/short_bell.mp3");
+  ASSERT_TRUE(wait_for_start()) << "the first track did not start";
+  engine_->stop();
+  owner_.loading = 1;
+  play("hill/short_bell.mp3");
+  ASSERT_TRUE(wait_for_start()) << "the same server, the next track";
+  engine_->stop();
+
+  ASSERT_TRUE(server.stop());
+  ASSERT_TRUE(server.start());
+  owner_.loading = 1;
+  play("hill/short_bell.mp3");
+  EXPECT_TRUE(wait_for_start()) << "the track after the restart did not start";
+  EXPECT_TRUE(owner_.boxes().empty()) << owner_.boxes().front();
+  engine_->stop();
+}
+
 // The sound server of the tests, stopped (SIGSTOP) while it lives: it still accepts
 // connections but answers nothing.
 class frozen_sound_server {
