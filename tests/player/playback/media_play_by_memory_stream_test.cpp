@@ -612,7 +612,9 @@ TEST_F(engine_test,
                          output_dir / "kill_sink.txt");
   EXPECT_EQ(killer.wait(10000), 0) << killer.output();
   EXPECT_TRUE(wait_for_end(5000)) << "a stream the server dropped ends the track";
-  EXPECT_FALSE(engine_->wave_out().is_open() && engine_->wave_out().queued_bytes() > 1'000'000)
+  // The whole 60 s track would be 21 MB. The output holds 2 s (0.7 MB); the queued
+  // count also keeps what played since the time was last asked for, which is never here.
+  EXPECT_FALSE(engine_->wave_out().is_open() && engine_->wave_out().queued_bytes() > 2'000'000)
       << "nothing piles up";
 }
 
