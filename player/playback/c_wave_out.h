@@ -35,12 +35,13 @@ class c_wave_out {
   c_wave_out(const c_wave_out&) = delete;
   c_wave_out& operator=(const c_wave_out&) = delete;
 
-  // Starts connecting to the sound server without waiting, so the connection is made
-  // while the track is being fetched.
+  // Makes the output ready for a new track without waiting: the last track's connection
+  // to the sound server while it is good, else a new one, made while the track is being
+  // fetched.
   void prepare();
-  // Opens a playback stream in format at the current volume (preparing first if need
-  // be); false, with the reason in error, when the server refuses, does not answer in
-  // time or the open was cancelled.
+  // Opens a playback stream in format at the current volume, on the connection prepare
+  // made; false, with the reason in error, when there is none, the server refuses, does
+  // not answer in time or the open was cancelled.
   bool open(const wave_format& format, std::string& error);
   bool is_open() const { return open_; }
   // Hands the bytes to the server, waiting while its buffer is full; false when the
